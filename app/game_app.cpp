@@ -1,0 +1,147 @@
+#include "app/game_app.h"
+
+#include <cstdio>
+#include <cstring>
+#include <fstream>
+#include <iostream>
+#include <sstream>
+
+#include "content/scenes/scenes.h"
+#include "game/run/game_state_manager.h"
+#include "platform/core/log.h"
+#include "platform/desktop/desktop_driver.h"
+#include "platform/desktop/sdl_audio_device.h"
+#include "platform/prefs/data_folder.h"
+#include "platform/prefs/prefs_command.h"
+
+namespace app {
+
+namespace {
+
+std::string readFile(const std::filesystem::path& file) {
+  std::ifstream in(file, std::ios::binary);
+  if (!in) throw UsageError{"cannot read " + file.string()};
+  std::ostringstream s;
+  s << in.rdbuf();
+  return s.str();
+}
+
+std::filesystem::path assetsFolder() {
+  // Next to the program when installed, else the source tree it was built from.
+  std::filesystem::path here = std::filesystem::path(AEROSTAT_SOURCE_DIR) / "assets";
+  return here;
+}
+
+std::uint64_t fnv(std::uint64_t h, const void* data, std::size_t n) {
+  const auto* p = static_cast<const unsigned char*>(data);
+  for (std::size_t i = 0; i < n; ++i) h = (h ^ p[i]) * 1099511628211ULL;
+  return h;
+}
+
+}  // namespace
+
+std::unique_ptr<engine::Runtime> makeRuntime(const Options& options, const std::filesystem::path& dataFolder) {
+  auto prefs = std::make_unique<engine::PrefStore>(dataFolder / "prefs.sqlite3");
+  std::unique_ptr<engine::AudioDevice> audio;
+  if (!options.headless) audio = engine::makeSdlAudioDevice();
+  auto runtime = std::make_unique<engine::Runtime>(std::move(prefs), std::move(audio), options.seed);
+  runtime->display().width = options.width;
+  runtime->display().height = options.height;
+  content::registerContent(runtime->world());
+  return runtime;
+}
+
+void runHeadless(engine::Runtime& runtime, double seconds, std::vector<engine::ScriptEvent> script) {
+  engine::ScriptPlayer player(std::move(script));
+  const long frames = static_cast<long>(seconds / kHeadlessFrame + 0.5);
+  for (long i = 0; i < frames && !runtime.display().quitRequested; ++i) {
+    player.feed(runtime, static_cast<double>(i) * kHeadlessFrame);
+    runtime.frame(kHeadlessFrame);
+  }
+}
+
+std::string stateJson(engine::Runtime& runtime) {
+  engine::World& w = runtime.world();
+  std::uint64_t h = 1469598103934665603ULL;
+  std::size_t active = 0;
+  for (engine::GameObject* o : w.allObjects()) {
+    h = fnv(h, o->name().data(), o->name().size());
+    bool on = o->activeInHierarchy();
+    active += on;
+    h = fnv(h, &on, 1);
+    engine::Vec2 p = o->transform.position();
+    h = fnv(h, &p, sizeof p);
+  }
+  auto* state = w.findObjectOfType<game::GameStateManager>();
+  char buf[512];
+  std::snprintf(buf, sizeof buf,
+                "{\"scene\":\"%s\",\"state\":\"%s\",\"frames\":%ld,\"clock\":%.4f,\"timeScale\":%g,"
+                "\"objects\":%zu,\"active\":%zu,\"checksum\":\"%016llx\"}",
+                w.activeSceneName().c_str(), state ? std::string(game::toString(state->CurrentState)).c_str() : "none",
+                w.time().frameCount, w.clock(), static_cast<double>(w.timeScale()), w.objectCount(), active,
+                static_cast<unsigned long long>(h));
+  return buf;
+}
+
+int run(const std::vector<std::string>& args) {
+  Options options;
+  std::vector<engine::ScriptEvent> script;
+  try {
+    options = parseOptions(args);
+    if (options.help) {
+      std::cout << helpText();
+      return 0;
+    }
+    if (options.touchScript) script = engine::parseTouchScript(readFile(*options.touchScript));
+  } catch (const UsageError& e) {
+    std::cerr << "aerostat: " << e.message << "\n(see aerostat --help)\n";
+    return 2;
+  } catch (const engine::ScriptError& e) {
+    std::cerr << "aerostat: " << e.what() << "\n";
+    return 2;
+  }
+
+  std::filesystem::path data;
+  try {
+    data = engine::resolveDataFolder(options.dataDir);
+  } catch (const std::exception& e) {
+    std::cerr << "aerostat: " << e.what() << "\n";
+    return 1;
+  }
+  engine::log::attachFile(data / "aerostat.log");
+
+  if (!options.command.empty()) {
+    engine::PrefStore store(data / "prefs.sqlite3");
+    std::vector<std::string> words(options.command.begin() + 1, options.command.end());
+    return engine::runPrefsCommand(store, words, std::cout, std::cerr);
+  }
+
+  auto runtime = makeRuntime(options, data);
+  const std::string first = options.scene.empty() ? std::string(content::kBootScene) : options.scene;
+  if (!runtime->world().hasScene(first)) {
+    std::cerr << "aerostat: unknown scene '" << first << "'\n";
+    return 2;
+  }
+  runtime->world().loadSceneNow(first);
+
+  if (options.headless) {
+    runHeadless(*runtime, options.seconds, std::move(script));
+    std::string line = stateJson(*runtime);
+    std::cout << line << "\n";
+    if (options.stateOut) std::ofstream(*options.stateOut) << line << "\n";
+    return 0;
+  }
+
+  engine::DesktopOptions desktop;
+  desktop.width = options.width;
+  desktop.height = options.height;
+  desktop.screenshot = options.screenshot;
+  desktop.quitAfterSeconds = options.quitAfter;
+  desktop.script = std::move(script);
+  desktop.assetsDir = assetsFolder();
+  int status = engine::runDesktop(*runtime, desktop);
+  if (options.stateOut) std::ofstream(*options.stateOut) << stateJson(*runtime) << "\n";
+  return status;
+}
+
+}  // namespace app

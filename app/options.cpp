@@ -1,0 +1,86 @@
+#include "app/options.h"
+
+#include <charconv>
+#include <cmath>
+
+namespace app {
+
+namespace {
+
+double number(const std::string& option, const std::string& text) {
+  double v = 0;
+  auto [p, ec] = std::from_chars(text.data(), text.data() + text.size(), v);
+  if (ec != std::errc() || p != text.data() + text.size() || !std::isfinite(v) || v < 0)
+    throw UsageError{"option " + option + " needs a non-negative number, not '" + text + "'"};
+  return v;
+}
+
+std::uint64_t whole(const std::string& option, const std::string& text) {
+  std::uint64_t v = 0;
+  auto [p, ec] = std::from_chars(text.data(), text.data() + text.size(), v);
+  if (ec != std::errc() || p != text.data() + text.size())
+    throw UsageError{"option " + option + " needs a whole number, not '" + text + "'"};
+  return v;
+}
+
+}  // namespace
+
+Options parseOptions(const std::vector<std::string>& args) {
+  Options o;
+  for (std::size_t i = 0; i < args.size(); ++i) {
+    const std::string& a = args[i];
+    auto value = [&]() -> const std::string& {
+      if (i + 1 >= args.size()) throw UsageError{"option " + a + " needs a value"};
+      return args[++i];
+    };
+    if (!o.command.empty()) {
+      // After "prefs", only --data-dir is ours; the rest belongs to the command.
+      if (a == "--data-dir") o.dataDir = value();
+      else o.command.push_back(a);
+      continue;
+    }
+    if (a == "--help" || a == "-h") o.help = true;
+    else if (a == "--headless") o.headless = true;
+    else if (a == "--seconds") o.seconds = number(a, value());
+    else if (a == "--seed") o.seed = whole(a, value());
+    else if (a == "--touch-script") o.touchScript = value();
+    else if (a == "--data-dir") o.dataDir = value();
+    else if (a == "--screenshot") o.screenshot = value();
+    else if (a == "--quit-after") o.quitAfter = number(a, value());
+    else if (a == "--width") o.width = static_cast<int>(std::max<std::uint64_t>(320, whole(a, value())));
+    else if (a == "--height") o.height = static_cast<int>(std::max<std::uint64_t>(240, whole(a, value())));
+    else if (a == "--scene") o.scene = value();
+    else if (a == "--state-out") o.stateOut = value();
+    else if (a == "prefs" && i == 0) o.command.push_back(a);
+    else throw UsageError{"unknown option '" + a + "'"};
+  }
+  if (o.screenshot && !o.quitAfter) throw UsageError{"option --screenshot needs --quit-after SECONDS"};
+  return o;
+}
+
+std::string helpText() {
+  return R"(Aerostat: fly a hot-air balloon through an endless sky.
+
+usage: aerostat [options]
+       aerostat prefs list | get KEY | set KEY int|float|string VALUE [--data-dir DIR]
+
+  --headless             run with no window and no audio device: fixed frame time,
+                         seeded draws, scripted touches; prints the end state as JSON
+  --seconds S            how long a headless run lasts, in seconds (default 10)
+  --seed N               seed of every random draw (default 1)
+  --touch-script FILE    scripted input, one event per line:
+                           <time> down|move|up <x> <y> [finger]
+                           <time> press <UI object name>
+                           <time> back
+                         times are seconds since launch; '#' starts a comment
+  --data-dir DIR         the data folder (default $XDG_DATA_HOME/aerostat)
+  --screenshot FILE.png  save what the window shows, then exit (needs --quit-after)
+  --quit-after S         exit after S seconds
+  --width W, --height H  window size in pixels (default 1280x720)
+  --scene NAME           open this scene instead of the boot scene
+  --state-out FILE       headless: write the end state there as well
+  --help                 this text
+)";
+}
+
+}  // namespace app

@@ -1,0 +1,35 @@
+#pragma once
+// The command line of the aerostat program.
+#include <cstdint>
+#include <filesystem>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace app {
+
+struct Options {
+  bool help = false;
+  bool headless = false;
+  double seconds = 10.0;
+  std::uint64_t seed = 1;
+  std::optional<std::filesystem::path> touchScript;
+  std::optional<std::filesystem::path> dataDir;
+  std::optional<std::filesystem::path> screenshot;
+  std::optional<double> quitAfter;
+  int width = 1280;
+  int height = 720;
+  std::string scene;                   // first scene; empty: the boot scene
+  std::optional<std::filesystem::path> stateOut;  // headless: where the end state goes
+  std::vector<std::string> command;    // "prefs ..." words
+};
+
+struct UsageError {
+  std::string message;
+};
+
+/// Parses argv; throws UsageError naming the offending option.
+Options parseOptions(const std::vector<std::string>& args);
+std::string helpText();
+
+}  // namespace app

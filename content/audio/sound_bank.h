@@ -1,0 +1,20 @@
+#pragma once
+// The game's sounds and music, all synthesized here on first use and shared afterwards.
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "platform/audio/audio_device.h"
+
+namespace content {
+
+/// The clip with this name (a sound or a music loop), or nullptr if there is none. Each is made
+/// once per process; later calls return the same clip.
+engine::ClipPtr makeSound(std::string_view name);
+
+/// Short one-shots: "coin_pick_1", "mission_complete", "powerup", "rockdestroy", "witch", "gameover".
+std::vector<std::string> soundNames();
+/// Seamless loops: "Idle", "InGame".
+std::vector<std::string> musicNames();
+
+}  // namespace content

@@ -1,0 +1,33 @@
+#include "content/art/balloon_art.h"
+#include "content/audio/sound_bank.h"
+#include "content/scenes/scenes.h"
+#include "game/audio_settings/cs_audio_manager.h"
+#include "platform/core/world.h"
+#include "platform/render/render_components.h"
+
+namespace content {
+
+std::string balloonSprite(int styleIndex) { return "gen:balloon_" + std::to_string(styleIndex); }
+
+void registerContent(engine::World& world) {
+  static const bool spritesReady = [] {
+    const auto& styles = balloonStyles();
+    for (std::size_t i = 0; i < styles.size(); ++i)
+      engine::SpriteLibrary::registerSvg(balloonSprite(static_cast<int>(i)), balloonSvg(styles[i]));
+    engine::SpriteLibrary::registerSvg("gen:flame", burnerFlameSvg());
+    return true;
+  }();
+  (void)spritesReady;
+  world.registerScene(std::string(kBootScene), buildBootScene);
+  world.registerScene(std::string(kMainGameScene), buildMainGameScene);
+}
+
+engine::GameObject& makeAudioManager(engine::World& world) {
+  engine::GameObject& o = world.createObject("AudioManager");
+  auto& manager = o.addComponent<game::csAudioManager>();
+  for (const std::string& name : soundNames()) manager.sounds.push_back({name, makeSound(name), 1.f, false, {}});
+  for (const std::string& name : musicNames()) manager.music.push_back({name, makeSound(name), 1.f, true, {}});
+  return o;
+}
+
+}  // namespace content

@@ -1,0 +1,30 @@
+#pragma once
+// The game's scenes and the art they share, registered with a world.
+#include <string>
+#include <string_view>
+
+namespace engine {
+class World;
+class GameObject;
+}  // namespace engine
+
+namespace content {
+
+/// The scene that opens at launch; its name is the build's own, no code asks for it.
+inline constexpr std::string_view kBootScene = "Boot";
+inline constexpr std::string_view kMainGameScene = "MainGameScene";
+
+/// Registers every scene and the generated sprites (balloons, flame) they draw.
+void registerContent(engine::World& world);
+
+// Scene builders.
+void buildBootScene(engine::World& world);
+void buildMainGameScene(engine::World& world);
+
+/// The object with the audio manager and every named sound and music entry.
+engine::GameObject& makeAudioManager(engine::World& world);
+
+/// The sprite name of a balloon style ("gen:balloon_3").
+std::string balloonSprite(int styleIndex);
+
+}  // namespace content

@@ -1,0 +1,105 @@
+#include "content/ui/ui_kit.h"
+
+namespace content::ui {
+
+using engine::Color;
+using engine::GameObject;
+using engine::Vec2;
+
+engine::UIRect& rectOf(GameObject& o) {
+  auto* r = o.getComponent<engine::UIRect>();
+  return r ? *r : o.addComponent<engine::UIRect>();
+}
+
+GameObject& canvas(engine::World& w, const std::string& name, int sortingOrder) {
+  GameObject& o = w.createObject(name);
+  o.addComponent<engine::Canvas>().sortingOrder = sortingOrder;
+  return o;
+}
+
+GameObject& group(engine::World& w, GameObject& parent, const std::string& name) {
+  GameObject& o = w.createObject(name, &parent);
+  o.addComponent<engine::UIRect>().stretch();
+  return o;
+}
+
+GameObject& image(engine::World& w, GameObject& parent, const std::string& name, const std::string& sprite, Color color) {
+  GameObject& o = w.createObject(name, &parent);
+  o.addComponent<engine::UIRect>();
+  auto& img = o.addComponent<engine::Image>();
+  img.sprite = sprite;
+  img.color = color;
+  return o;
+}
+
+engine::Label& label(engine::World& w, GameObject& parent, const std::string& name, const std::string& text,
+                     float fontSize, Color color) {
+  GameObject& o = w.createObject(name, &parent);
+  o.addComponent<engine::UIRect>().stretch();
+  auto& l = o.addComponent<engine::Label>();
+  l.text = text;
+  l.fontSize = fontSize;
+  l.color = color;
+  l.bold = true;
+  return l;
+}
+
+engine::Button& button(engine::World& w, GameObject& parent, const std::string& name, const std::string& caption,
+                       const std::string& sprite, std::function<void()> onClick) {
+  GameObject& o = image(w, parent, name, sprite);
+  rectOf(o).sizeDelta = {440.f, 150.f};
+  auto& b = o.addComponent<engine::Button>();
+  if (onClick) b.addListener(std::move(onClick));
+  auto& text = label(w, o, "Caption", caption, 64.f, Color::white());
+  rectOf(text.gameObject()).anchoredPosition = {0.f, -6.f};
+  return b;
+}
+
+engine::Button& iconButton(engine::World& w, GameObject& parent, const std::string& name, const std::string& icon,
+                           std::function<void()> onClick) {
+  // The icons are whole round buttons already.
+  GameObject& o = image(w, parent, name, icon);
+  o.getComponent<engine::Image>()->preserveAspect = true;
+  rectOf(o).sizeDelta = {130.f, 130.f};
+  auto& b = o.addComponent<engine::Button>();
+  if (onClick) b.addListener(std::move(onClick));
+  return b;
+}
+
+engine::Slider& slider(engine::World& w, GameObject& parent, const std::string& name, const std::string& caption,
+                       const std::string& icon) {
+  GameObject& row = w.createObject(name + " Row", &parent);
+  rectOf(row).sizeDelta = {900.f, 110.f};
+
+  GameObject& glyph = image(w, row, "Icon", icon);
+  glyph.getComponent<engine::Image>()->preserveAspect = true;
+  glyph.getComponent<engine::Image>()->raycastTarget = false;
+  rectOf(glyph).place({0.f, 0.5f}, {45.f, 0.f}, {90.f, 90.f});
+
+  auto& text = label(w, row, "Caption", caption, 46.f, palette::ink);
+  text.horizontal = engine::Label::Align::Start;
+  text.shadow = false;
+  rectOf(text.gameObject()).place({0.f, 0.5f}, {230.f, 0.f}, {240.f, 100.f});
+
+  GameObject& o = image(w, row, name, "ui/slider_track.svg");
+  auto& r = rectOf(o);
+  r.anchorMin = {0.f, 0.5f};
+  r.anchorMax = {1.f, 0.5f};
+  r.pivot = {0.f, 0.5f};
+  r.anchoredPosition = {360.f, 0.f};
+  r.sizeDelta = {-380.f, 44.f};
+  auto& s = o.addComponent<engine::Slider>();
+  s.normalTint = Color::white();
+
+  GameObject& fill = image(w, o, "Fill", "", palette::gold);
+  fill.getComponent<engine::Image>()->cornerRadius = 22.f;
+  fill.getComponent<engine::Image>()->raycastTarget = false;
+  GameObject& knob = image(w, o, "Knob", "ui/slider_knob.svg");
+  knob.getComponent<engine::Image>()->raycastTarget = false;
+  rectOf(knob).sizeDelta = {84.f, 84.f};
+  s.fillRect = &rectOf(fill);
+  s.handleRect = &rectOf(knob);
+  return s;
+}
+
+}  // namespace content::ui

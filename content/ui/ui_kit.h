@@ -1,0 +1,44 @@
+#pragma once
+// The look of the game's UI in one place: panels, buttons, labels and sliders built the same
+// way everywhere. Call these inside a World::build scope.
+#include <functional>
+#include <string>
+
+#include "platform/core/world.h"
+#include "platform/ui/ui.h"
+
+namespace content::ui {
+
+namespace palette {
+inline constexpr engine::Color ink = engine::Color::rgb(38, 46, 78);
+inline constexpr engine::Color cream = engine::Color::rgb(255, 250, 240);
+inline constexpr engine::Color gold = engine::Color::rgb(255, 204, 77);
+inline constexpr engine::Color dim = engine::Color::rgb(10, 16, 40, 140);
+}  // namespace palette
+
+engine::GameObject& canvas(engine::World& w, const std::string& name, int sortingOrder = 0);
+
+/// An empty rectangle to group controls.
+engine::GameObject& group(engine::World& w, engine::GameObject& parent, const std::string& name);
+
+engine::GameObject& image(engine::World& w, engine::GameObject& parent, const std::string& name,
+                          const std::string& sprite, engine::Color color = engine::Color::white());
+
+engine::Label& label(engine::World& w, engine::GameObject& parent, const std::string& name, const std::string& text,
+                     float fontSize, engine::Color color = engine::Color::white());
+
+/// A pill button with a caption; `sprite` picks its colour ("ui/button_green.svg", ...).
+engine::Button& button(engine::World& w, engine::GameObject& parent, const std::string& name, const std::string& caption,
+                       const std::string& sprite, std::function<void()> onClick);
+
+/// A round icon button ("ui/icon_pause.svg").
+engine::Button& iconButton(engine::World& w, engine::GameObject& parent, const std::string& name,
+                           const std::string& icon, std::function<void()> onClick);
+
+/// A horizontal slider 0..1 with a track, a fill and a knob, and a caption to its left.
+engine::Slider& slider(engine::World& w, engine::GameObject& parent, const std::string& name, const std::string& caption,
+                       const std::string& icon);
+
+engine::UIRect& rectOf(engine::GameObject& o);
+
+}  // namespace content::ui

@@ -1,0 +1,28 @@
+#include "game/run/pause_menu.h"
+
+#include "game/audio_settings/cs_audio_manager.h"
+#include "game/run/game_state_manager.h"
+#include "platform/core/world.h"
+
+namespace game {
+
+bool PauseMenu::GameIsPaused = false;
+
+void PauseMenu::Pause() {
+  if (GameStateManager* m = objStateManager.get()) m->SetState(ProcessState::Paused);
+  if (pauseMenuUI) pauseMenuUI->setActive(true);
+  world().setTimeScale(0.f);
+  GameIsPaused = true;
+  if (PauseButton) PauseButton->setActive(false);
+  if (csAudioManager* a = world().findObjectOfType<csAudioManager>()) a->PauseMusic("InGame");
+}
+
+void PauseMenu::Resume() {
+  if (GameStateManager* m = objStateManager.get()) m->SetState(ProcessState::Running);
+  if (pauseMenuUI) pauseMenuUI->setActive(false);
+  world().setTimeScale(1.f);
+  GameIsPaused = false;
+  if (PauseButton) PauseButton->setActive(true);
+}
+
+}  // namespace game

@@ -1,0 +1,21 @@
+#pragma once
+// What the game reaches the machine through. The drivers (desktop or headless) fill this in;
+// game code cannot tell which backend stands behind a pointer.
+
+namespace engine {
+
+class PrefStore;
+class AudioDevice;
+class Input;
+class Display;
+class PlatformServices;
+
+struct Services {
+  PrefStore* prefs = nullptr;
+  AudioDevice* audio = nullptr;
+  Input* input = nullptr;
+  Display* display = nullptr;
+  PlatformServices* platform = nullptr;
+};
+
+}  // namespace engine

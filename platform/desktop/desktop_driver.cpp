@@ -1,0 +1,311 @@
+#include "platform/desktop/desktop_driver.h"
+
+#include <SDL.h>
+#include <SDL_image.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cmath>
+#include <functional>
+#include <map>
+#include <memory>
+#include <string>
+#include <thread>
+#include <utility>
+#include <vector>
+
+#include "platform/core/log.h"
+#include "platform/desktop/sdl_renderer.h"
+#include "platform/runtime/runtime.h"
+
+namespace engine {
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+/// Everything the loop made, undone in reverse on the way out (the world keeps no hook into it).
+struct Session {
+  Runtime& runtime;
+  SDL_Window* window = nullptr;
+  SDL_Renderer* renderer = nullptr;
+  SDL_Texture* target = nullptr;  // the scaled-down frame while resolutionScale < 1
+  int targetW = 0, targetH = 0;
+  std::unique_ptr<SdlRenderer> draw;
+  std::function<void(World&)> previousRender;
+  std::function<void(const std::string&)> previousOpener;
+
+  explicit Session(Runtime& r) : runtime(r) {}
+  ~Session() {
+    runtime.world().onRenderPhase = std::move(previousRender);
+    runtime.display().urlOpener = std::move(previousOpener);
+    draw.reset();
+    if (target) SDL_DestroyTexture(target);
+    if (renderer) SDL_DestroyRenderer(renderer);
+    if (window) SDL_DestroyWindow(window);
+    SDL_QuitSubSystem(SDL_INIT_VIDEO);
+  }
+  Session(const Session&) = delete;
+  Session& operator=(const Session&) = delete;
+};
+
+/// SDL finger ids are large and device-scoped; the game sees small numbers from 1 (0 is the mouse).
+class FingerMap {
+ public:
+  int add(SDL_TouchID touch, SDL_FingerID finger) {
+    int id = 1;
+    while (inUse(id)) ++id;
+    ids_[{touch, finger}] = id;
+    return id;
+  }
+  int find(SDL_TouchID touch, SDL_FingerID finger) const {
+    auto it = ids_.find({touch, finger});
+    return it == ids_.end() ? -1 : it->second;
+  }
+  void remove(SDL_TouchID touch, SDL_FingerID finger) { ids_.erase({touch, finger}); }
+  std::vector<int> all() const {
+    std::vector<int> out;
+    for (const auto& [key, id] : ids_) out.push_back(id);
+    return out;
+  }
+  void clear() { ids_.clear(); }
+
+ private:
+  bool inUse(int id) const {
+    return std::any_of(ids_.begin(), ids_.end(), [id](const auto& e) { return e.second == id; });
+  }
+  std::map<std::pair<SDL_TouchID, SDL_FingerID>, int> ids_;
+};
+
+bool saveScreenshot(SDL_Renderer* renderer, const std::filesystem::path& file) {
+  int w = 0, h = 0;
+  if (SDL_GetRendererOutputSize(renderer, &w, &h) != 0 || w <= 0 || h <= 0) {
+    log::error(std::string("screenshot: no frame to read (") + SDL_GetError() + ")");
+    return false;
+  }
+  SDL_Surface* shot = SDL_CreateRGBSurfaceWithFormat(0, w, h, 32, SDL_PIXELFORMAT_ARGB8888);
+  if (!shot) {
+    log::error(std::string("screenshot: ") + SDL_GetError());
+    return false;
+  }
+  bool ok = SDL_RenderReadPixels(renderer, nullptr, SDL_PIXELFORMAT_ARGB8888, shot->pixels, shot->pitch) == 0;
+  if (!ok) log::error(std::string("screenshot: the frame could not be read (") + SDL_GetError() + ")");
+  if (ok && file.has_parent_path()) {
+    std::error_code ec;
+    std::filesystem::create_directories(file.parent_path(), ec);
+  }
+  if (ok && IMG_SavePNG(shot, file.string().c_str()) != 0) {
+    log::error("screenshot: " + file.string() + " could not be written (" + IMG_GetError() + ")");
+    ok = false;
+  }
+  SDL_FreeSurface(shot);
+  if (ok) log::info("screenshot saved to " + file.string());
+  return ok;
+}
+
+}  // namespace
+
+int runDesktop(Runtime& runtime, const DesktopOptions& options) {
+  SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "linear");
+  // Touches and the mouse are separate fingers; neither may pose as the other.
+  SDL_SetHint(SDL_HINT_TOUCH_MOUSE_EVENTS, "0");
+  SDL_SetHint(SDL_HINT_MOUSE_TOUCH_EVENTS, "0");
+  if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
+    log::error(std::string("no video: ") + SDL_GetError());
+    return 1;
+  }
+  Session session(runtime);
+  Display& display = runtime.display();
+  Input& input = runtime.input();
+
+  int width = options.width > 0 ? options.width : 1280, height = options.height > 0 ? options.height : 720;
+  session.window = SDL_CreateWindow(options.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, width, height,
+                                    SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI);
+  if (!session.window) {
+    log::error(std::string("the window could not be made: ") + SDL_GetError());
+    return 1;
+  }
+  session.renderer = SDL_CreateRenderer(session.window, -1, SDL_RENDERER_ACCELERATED | SDL_RENDERER_PRESENTVSYNC | SDL_RENDERER_TARGETTEXTURE);
+  if (!session.renderer) {
+    log::info(std::string("no accelerated renderer (") + SDL_GetError() + "); drawing in software");
+    session.renderer = SDL_CreateRenderer(session.window, -1, SDL_RENDERER_SOFTWARE);
+  }
+  if (!session.renderer) {
+    log::error(std::string("no renderer: ") + SDL_GetError());
+    return 1;
+  }
+  SDL_Renderer* renderer = session.renderer;
+  const bool targets = SDL_RenderTargetSupported(renderer) == SDL_TRUE;
+  session.draw = std::make_unique<SdlRenderer>(renderer, options.assetsDir);
+
+  session.previousOpener = display.urlOpener;
+  display.urlOpener = [](const std::string& link) {
+    if (SDL_OpenURL(link.c_str()) != 0) log::warning("the link could not be opened: " + link + " (" + SDL_GetError() + ")");
+  };
+  bool fullscreen = (SDL_GetWindowFlags(session.window) & SDL_WINDOW_FULLSCREEN_DESKTOP) != 0;
+  bool screenSaverOff = SDL_IsScreenSaverEnabled() == SDL_FALSE;
+
+  int outW = width, outH = height;
+  session.previousRender = std::move(runtime.world().onRenderPhase);
+  runtime.world().onRenderPhase = [&](World& world) {
+    float scale = display.resolutionScale;
+    if (targets && scale > 0.f && scale < 1.f) {
+      int tw = std::max(1, static_cast<int>(std::lround(static_cast<float>(outW) * scale)));
+      int th = std::max(1, static_cast<int>(std::lround(static_cast<float>(outH) * scale)));
+      if (!session.target || session.targetW != tw || session.targetH != th) {
+        if (session.target) SDL_DestroyTexture(session.target);
+        session.target = SDL_CreateTexture(renderer, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_TARGET, tw, th);
+        session.targetW = tw;
+        session.targetH = th;
+        if (session.target) SDL_SetTextureScaleMode(session.target, SDL_ScaleModeLinear);
+      }
+      if (session.target && SDL_SetRenderTarget(renderer, session.target) == 0) {
+        session.draw->render(world, tw, th);
+        SDL_SetRenderTarget(renderer, nullptr);
+        SDL_RenderCopy(renderer, session.target, nullptr, nullptr);
+        return;
+      }
+    } else if (session.target) {
+      SDL_DestroyTexture(session.target);
+      session.target = nullptr;
+    }
+    session.draw->render(world, outW, outH);
+  };
+
+  if (options.screenshot && !options.quitAfterSeconds)
+    log::warning("a screenshot is only taken with a time to quit after; none will be saved");
+
+  ScriptPlayer player(options.script);
+  FingerMap fingers;
+  bool mouseHeld = false;
+  bool running = true;
+  bool suspended = false;
+  int status = 0;
+
+  auto toPixels = [&](float x, float y) {
+    int ww = 1, wh = 1;
+    SDL_GetWindowSize(session.window, &ww, &wh);
+    return Vec2{x * static_cast<float>(outW) / static_cast<float>(std::max(1, ww)),
+                y * static_cast<float>(outH) / static_cast<float>(std::max(1, wh))};
+  };
+  auto cancelAll = [&] {
+    if (mouseHeld) input.cancel(0);
+    mouseHeld = false;
+    for (int id : fingers.all()) input.cancel(id);
+    fingers.clear();
+  };
+  auto handle = [&](const SDL_Event& e) {
+    switch (e.type) {
+      case SDL_QUIT: running = false; break;
+      case SDL_WINDOWEVENT:
+        switch (e.window.event) {
+          case SDL_WINDOWEVENT_CLOSE: running = false; break;
+          case SDL_WINDOWEVENT_MINIMIZED:
+          case SDL_WINDOWEVENT_HIDDEN:
+            if (!suspended) cancelAll();
+            suspended = true;
+            break;
+          case SDL_WINDOWEVENT_RESTORED:
+          case SDL_WINDOWEVENT_SHOWN:
+          case SDL_WINDOWEVENT_MAXIMIZED: suspended = false; break;
+          default: break;
+        }
+        break;
+      case SDL_RENDER_DEVICE_RESET:
+        // Every texture is gone with the device: start the caches afresh.
+        session.draw = std::make_unique<SdlRenderer>(renderer, options.assetsDir);
+        if (session.target) SDL_DestroyTexture(session.target);
+        session.target = nullptr;
+        break;
+      case SDL_MOUSEBUTTONDOWN:
+        if (e.button.which != SDL_TOUCH_MOUSEID && e.button.button == SDL_BUTTON_LEFT && !mouseHeld) {
+          mouseHeld = true;
+          input.pressDown(0, toPixels(static_cast<float>(e.button.x), static_cast<float>(e.button.y)));
+        }
+        break;
+      case SDL_MOUSEMOTION:
+        if (e.motion.which != SDL_TOUCH_MOUSEID && mouseHeld)
+          input.moveTo(0, toPixels(static_cast<float>(e.motion.x), static_cast<float>(e.motion.y)));
+        break;
+      case SDL_MOUSEBUTTONUP:
+        if (e.button.which != SDL_TOUCH_MOUSEID && e.button.button == SDL_BUTTON_LEFT && mouseHeld) {
+          mouseHeld = false;
+          input.release(0, toPixels(static_cast<float>(e.button.x), static_cast<float>(e.button.y)));
+        }
+        break;
+      case SDL_FINGERDOWN:
+      case SDL_FINGERMOTION:
+      case SDL_FINGERUP: {
+        if (e.tfinger.touchId == SDL_MOUSE_TOUCHID) break;
+        Vec2 p{e.tfinger.x * static_cast<float>(outW), e.tfinger.y * static_cast<float>(outH)};
+        int id = fingers.find(e.tfinger.touchId, e.tfinger.fingerId);
+        if (e.type == SDL_FINGERDOWN) {
+          if (id < 0) input.pressDown(fingers.add(e.tfinger.touchId, e.tfinger.fingerId), p);
+        } else if (id >= 0 && e.type == SDL_FINGERMOTION) {
+          input.moveTo(id, p);
+        } else if (id >= 0) {
+          input.release(id, p);
+          fingers.remove(e.tfinger.touchId, e.tfinger.fingerId);
+        }
+        break;
+      }
+      case SDL_KEYDOWN:
+        if (e.key.repeat) break;
+        if (e.key.keysym.sym == SDLK_ESCAPE || e.key.keysym.sym == SDLK_AC_BACK) input.pressBack();
+        else if (e.key.keysym.sym == SDLK_F11) display.fullscreen = !display.fullscreen;
+        break;
+      default: break;
+    }
+  };
+
+  double loopClock = 0.0;
+  Clock::time_point last = Clock::now();
+  while (running) {
+    SDL_Event e;
+    while (running && SDL_PollEvent(&e)) handle(e);
+    if (running && suspended) {
+      // In the background, as a phone app: no frames until the window comes back.
+      while (running && suspended && SDL_WaitEvent(&e)) handle(e);
+      last = Clock::now();
+      continue;
+    }
+    if (!running) break;
+
+    Clock::time_point frameStart = Clock::now();
+    double dt = std::chrono::duration<double>(frameStart - last).count();
+    last = frameStart;
+    loopClock += dt;
+
+    if (SDL_GetRendererOutputSize(renderer, &outW, &outH) != 0 || outW <= 0 || outH <= 0) SDL_GetWindowSize(session.window, &outW, &outH);
+    display.width = outW;
+    display.height = outH;
+    if (display.fullscreen != fullscreen) {
+      if (SDL_SetWindowFullscreen(session.window, display.fullscreen ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0) == 0) {
+        fullscreen = display.fullscreen;
+      } else {
+        log::warning(std::string("fullscreen could not be changed: ") + SDL_GetError());
+        display.fullscreen = fullscreen;
+      }
+    }
+    if (display.neverSleep != screenSaverOff) {
+      screenSaverOff = display.neverSleep;
+      if (screenSaverOff) SDL_DisableScreenSaver();
+      else SDL_EnableScreenSaver();
+    }
+
+    player.feed(runtime, loopClock);
+    runtime.frame(static_cast<float>(dt));
+
+    bool timeUp = options.quitAfterSeconds && loopClock >= *options.quitAfterSeconds;
+    if (timeUp && options.screenshot && !saveScreenshot(renderer, *options.screenshot)) status = 1;
+    SDL_RenderPresent(renderer);
+    if (timeUp || display.quitRequested) break;
+
+    if (display.targetFrameRate > 0)
+      std::this_thread::sleep_until(frameStart + std::chrono::duration_cast<Clock::duration>(
+                                                     std::chrono::duration<double>(1.0 / display.targetFrameRate)));
+  }
+  return status;
+}
+
+}  // namespace engine

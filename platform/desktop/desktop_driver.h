@@ -1,0 +1,31 @@
+#pragma once
+// The windowed driver: an SDL window and renderer, events into Input, one runtime frame per
+// displayed frame, and an optional timed screenshot and quit.
+#include <filesystem>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "platform/runtime/touch_script.h"
+
+namespace engine {
+
+class Runtime;
+
+struct DesktopOptions {
+  int width = 1280;
+  int height = 720;
+  std::string title = "Aerostat";
+  /// With quitAfterSeconds: the last frame is saved here as a PNG before the driver exits.
+  std::optional<std::filesystem::path> screenshot;
+  /// Seconds of the loop's unscaled clock after which the driver exits.
+  std::optional<double> quitAfterSeconds;
+  std::vector<ScriptEvent> script;
+  std::filesystem::path assetsDir;
+};
+
+/// Runs the game in a window until it is closed or quits; the first scene is already loaded.
+/// 0 on a normal quit, 1 (logged) when there is no video or no window.
+int runDesktop(Runtime& runtime, const DesktopOptions& options);
+
+}  // namespace engine

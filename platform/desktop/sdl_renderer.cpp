@@ -1,0 +1,761 @@
+#include "platform/desktop/sdl_renderer.h"
+
+#include <SDL.h>
+#include <SDL_image.h>
+#include <SDL_ttf.h>
+
+#include <algorithm>
+#include <array>
+#include <chrono>
+#include <cmath>
+#include <fstream>
+#include <functional>
+#include <iterator>
+#include <map>
+#include <sstream>
+#include <string>
+#include <string_view>
+#include <unordered_map>
+#include <unordered_set>
+#include <utility>
+#include <vector>
+
+#include "platform/core/log.h"
+#include "platform/core/world.h"
+#include "platform/render/render_components.h"
+#include "platform/ui/ui.h"
+
+namespace engine {
+
+namespace {
+
+constexpr const char* kFontRegular = "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf";
+constexpr const char* kFontBold = "/usr/share/fonts/truetype/dejavu/DejaVuSans-Bold.ttf";
+constexpr int kMaxRasterSide = 4096;
+// A sprite zoomed far past the screen is stretched from this many pixels rather than rasterised bigger.
+constexpr double kMaxRasterPixels = 4096.0 * 2048.0;
+constexpr double kFontIdleSeconds = 10.0;
+constexpr int kGlowSize = 128;
+constexpr float kPi = 3.14159265358979f;
+const Color kNoCameraColor = Color::rgb(38, 38, 42);
+
+double secondsNow() {
+  return std::chrono::duration<double>(std::chrono::steady_clock::now().time_since_epoch()).count();
+}
+
+Uint8 to8(float v) { return static_cast<Uint8>(std::lround(clamp01(v) * 255.f)); }
+
+Color clampColor(Color c) { return {clamp01(c.r), clamp01(c.g), clamp01(c.b), clamp01(c.a)}; }
+
+bool finite(float v) { return std::isfinite(v); }
+
+/// Raster sizes come in steps of 12%, so a sprite that grows smoothly is redrawn now and then, not every frame.
+int bucket(float pixels) {
+  if (!(pixels > 8.f)) return 8;
+  double steps = std::ceil(std::log(static_cast<double>(pixels) / 8.0) / std::log(1.12) - 1e-6);
+  return static_cast<int>(std::ceil(8.0 * std::pow(1.12, steps) - 1e-6));
+}
+
+struct StringHash {
+  using is_transparent = void;
+  std::size_t operator()(std::string_view s) const { return std::hash<std::string_view>{}(s); }
+};
+
+void setMods(SDL_Texture* t, Color c, SDL_BlendMode blend) {
+  SDL_SetTextureColorMod(t, to8(c.r), to8(c.g), to8(c.b));
+  SDL_SetTextureAlphaMod(t, to8(c.a));
+  SDL_SetTextureBlendMode(t, blend);
+}
+
+SDL_Texture* makeTexture(SDL_Renderer* r, SDL_Surface* s) {
+  SDL_Texture* t = SDL_CreateTextureFromSurface(r, s);
+  if (t) SDL_SetTextureScaleMode(t, SDL_ScaleModeLinear);
+  return t;
+}
+
+}  // namespace
+
+struct SdlRenderer::Impl {
+  SDL_Renderer* r;
+  std::filesystem::path assets;
+  bool ttfReady = false;
+  double now = 0.0;
+  double lastIdleSweep = 0.0;
+  long frame = 0;
+  long rasterizations = 0;
+
+  // --- SVG pictures
+  struct Picture {
+    int reqW = 0, reqH = 0;  // the size asked of the rasteriser: the cache key
+    SDL_Texture* texture = nullptr;
+    int w = 0, h = 0;
+    double lastUsed = 0.0;
+    std::size_t bytes() const { return static_cast<std::size_t>(w) * static_cast<std::size_t>(h) * 4u; }
+  };
+  struct Source {
+    bool generated = false;
+    bool loaded = false;
+    bool failed = false;
+    std::string svg;
+    float aspect = 0.f;  // width / height, once a rasterisation told it
+    std::vector<Picture> pictures;
+  };
+  std::unordered_map<std::string, Source, StringHash, std::equal_to<>> sources;
+  std::size_t pictureBytes = 0;
+  std::size_t pictureCount = 0;
+  int libraryVersion = -1;
+  std::unordered_set<std::string> warned;
+
+  // --- text
+  struct TextKey {
+    std::string text;
+    int pt = 0;
+    bool bold = false;
+    int wrap = -1;  // -1 one line; 0 breaks at newlines only; > 0 wraps at this many pixels
+    int align = 0;
+    bool operator==(const TextKey&) const = default;
+  };
+  struct TextKeyHash {
+    std::size_t operator()(const TextKey& k) const {
+      std::size_t h = std::hash<std::string>{}(k.text);
+      for (int v : {k.pt, k.bold ? 1 : 0, k.wrap, k.align}) h = h * 1000003u ^ std::hash<int>{}(v);
+      return h;
+    }
+  };
+  struct Text {
+    SDL_Texture* texture = nullptr;
+    bool rendered = false;
+    int w = 0, h = 0;  // measured (one line) or rendered size
+    double lastUsed = 0.0;
+    std::size_t bytes() const { return texture ? static_cast<std::size_t>(w) * static_cast<std::size_t>(h) * 4u : 0u; }
+  };
+  std::unordered_map<TextKey, Text, TextKeyHash> texts;
+  std::size_t textBytes = 0;
+  struct Font {
+    TTF_Font* font = nullptr;
+    double lastUsed = 0.0;
+  };
+  std::map<std::pair<bool, int>, Font> fonts;
+  bool fontWarned = false;
+  bool textWarned = false;
+
+  // --- drawing order: the first time a renderable is seen fixes its place among equals
+  struct Stamp {
+    std::uint64_t seq;
+    std::weak_ptr<Trackable*> cell;
+  };
+  std::unordered_map<const Component*, Stamp> stamps;
+  std::uint64_t nextSeq = 0;
+
+  SDL_Texture* glow = nullptr;
+  std::vector<SDL_Vertex> scratch;
+  std::vector<int> scratchIndices;
+
+  Impl(SDL_Renderer* renderer, std::filesystem::path dir) : r(renderer), assets(std::move(dir)) {
+    if (TTF_Init() == 0) ttfReady = true;
+    else log::error(std::string("SDL_ttf could not start: ") + TTF_GetError());
+  }
+
+  ~Impl() {
+    for (auto& [name, s] : sources)
+      for (Picture& p : s.pictures) SDL_DestroyTexture(p.texture);
+    for (auto& [k, t] : texts)
+      if (t.texture) SDL_DestroyTexture(t.texture);
+    for (auto& [k, f] : fonts) TTF_CloseFont(f.font);
+    if (glow) SDL_DestroyTexture(glow);
+    if (ttfReady) TTF_Quit();
+  }
+
+  void warnOnce(const std::string& key, const std::string& line) {
+    if (warned.insert(key).second) log::warning(line);
+  }
+
+  // ---------------------------------------------------------------- pictures
+
+  void dropPicture(Picture& p) {
+    SDL_DestroyTexture(p.texture);
+    p.texture = nullptr;
+    pictureBytes -= p.bytes();
+    --pictureCount;
+  }
+
+  void dropGenerated() {
+    for (auto it = sources.begin(); it != sources.end();) {
+      if (it->second.generated) {
+        for (Picture& p : it->second.pictures) dropPicture(p);
+        it = sources.erase(it);
+      } else {
+        ++it;
+      }
+    }
+  }
+
+  bool loadSource(const std::string& name, Source& s) {
+    s.generated = name.starts_with("gen:");
+    if (s.generated) {
+      const std::string* text = SpriteLibrary::find(name);
+      if (!text) {
+        warnOnce(name, "sprite '" + name + "' is not in the sprite library; it is not drawn");
+        return false;
+      }
+      s.svg = *text;
+    } else {
+      std::ifstream in(assets / name, std::ios::binary);
+      if (!in) {
+        warnOnce(name, "sprite '" + name + "' was not found under " + assets.string() + "; it is not drawn");
+        return false;
+      }
+      std::ostringstream bytes;
+      bytes << in.rdbuf();
+      s.svg = bytes.str();
+    }
+    s.loaded = true;
+    return true;
+  }
+
+  SDL_Surface* rasterise(const Source& s, int w, int h) {
+    ++rasterizations;
+    SDL_RWops* rw = SDL_RWFromConstMem(s.svg.data(), static_cast<int>(s.svg.size()));
+    if (!rw) return nullptr;
+    SDL_Surface* surface = IMG_LoadSizedSVG_RW(rw, w, h);
+    SDL_RWclose(rw);
+    if (surface && (surface->w <= 0 || surface->h <= 0)) {
+      SDL_FreeSurface(surface);
+      surface = nullptr;
+    }
+    return surface;
+  }
+
+  /// The request that gives at least w × h pixels: stretched sprites need the picture to cover
+  /// the box; `contain` keeps the rasteriser's own fit (it preserves the aspect).
+  static std::pair<int, int> request(const Source& s, float w, float h, bool cover) {
+    double rw = bucket(w), rh = bucket(h);
+    if (cover && s.aspect > 0.f) {
+      rw = std::max(rw, std::ceil(rh * s.aspect));
+      rh = std::max(rh, std::ceil(rw / s.aspect));
+    }
+    double shrink = std::min({1.0, kMaxRasterSide / rw, kMaxRasterSide / rh, std::sqrt(kMaxRasterPixels / (rw * rh))});
+    return {std::max(1, static_cast<int>(rw * shrink)), std::max(1, static_cast<int>(rh * shrink))};
+  }
+
+  /// A texture of the sprite for a box of w × h screen pixels, or nullptr (warned once).
+  Picture* picture(const std::string& name, float w, float h, bool cover) {
+    auto it = sources.find(std::string_view(name));
+    if (it == sources.end()) it = sources.emplace(name, Source{}).first;
+    Source& s = it->second;
+    if (s.failed) return nullptr;
+    if (!s.loaded && !loadSource(name, s)) {
+      s.failed = true;
+      return nullptr;
+    }
+    auto [rw, rh] = request(s, w, h, cover);
+    for (Picture& p : s.pictures)
+      if (p.reqW == rw && p.reqH == rh) {
+        p.lastUsed = now;
+        return &p;
+      }
+    SDL_Surface* surface = rasterise(s, rw, rh);
+    if (surface && s.aspect <= 0.f) {
+      s.aspect = static_cast<float>(surface->w) / static_cast<float>(surface->h);
+      if (cover) {
+        auto [cw, ch] = request(s, w, h, cover);
+        if (cw != rw || ch != rh) {
+          for (Picture& p : s.pictures)
+            if (p.reqW == cw && p.reqH == ch) {
+              SDL_FreeSurface(surface);
+              p.lastUsed = now;
+              return &p;
+            }
+          SDL_FreeSurface(surface);
+          rw = cw;
+          rh = ch;
+          surface = rasterise(s, rw, rh);
+        }
+      }
+    }
+    if (!surface) {
+      warnOnce(name, "sprite '" + name + "' could not be rasterised (" + IMG_GetError() + "); it is not drawn");
+      s.failed = true;
+      return nullptr;
+    }
+    Picture p;
+    p.reqW = rw;
+    p.reqH = rh;
+    p.w = surface->w;
+    p.h = surface->h;
+    p.texture = makeTexture(r, surface);
+    SDL_FreeSurface(surface);
+    if (!p.texture) {
+      warnOnce(name, "sprite '" + name + "' could not become a texture (" + SDL_GetError() + "); it is not drawn");
+      s.failed = true;
+      return nullptr;
+    }
+    p.lastUsed = now;
+    pictureBytes += p.bytes();
+    ++pictureCount;
+    s.pictures.push_back(p);
+    return &s.pictures.back();
+  }
+
+  // ---------------------------------------------------------------- text
+
+  TTF_Font* font(bool bold, int pt) {
+    if (!ttfReady) return nullptr;
+    auto key = std::make_pair(bold, pt);
+    if (auto it = fonts.find(key); it != fonts.end()) {
+      it->second.lastUsed = now;
+      return it->second.font;
+    }
+    TTF_Font* f = TTF_OpenFont(bold ? kFontBold : kFontRegular, pt);
+    if (!f) {
+      if (!fontWarned) log::warning(std::string("font could not be opened (") + TTF_GetError() + "); text is not drawn");
+      fontWarned = true;
+      return nullptr;
+    }
+    fonts[key] = {f, now};
+    return f;
+  }
+
+  Text* text(const std::string& content, int pt, bool bold, int wrap, int align) {
+    TextKey key{content, pt, bold, wrap, align};
+    if (auto it = texts.find(key); it != texts.end()) {
+      it->second.lastUsed = now;
+      return &it->second;
+    }
+    TTF_Font* f = font(bold, pt);
+    if (!f) return nullptr;
+    Text t;
+    t.lastUsed = now;
+    if (wrap < 0) {
+      // The one-line entry is measured first; it is only rendered if the line fits.
+      if (TTF_SizeUTF8(f, content.c_str(), &t.w, &t.h) != 0) return nullptr;
+    }
+    return &texts.emplace(std::move(key), t).first->second;
+  }
+
+  bool renderText(Text& t, const std::string& content, int pt, bool bold, int wrap, int align) {
+    if (t.rendered) return t.texture != nullptr;
+    t.rendered = true;
+    TTF_Font* f = font(bold, pt);
+    if (!f) return false;
+    SDL_Color white{255, 255, 255, 255};
+    SDL_Surface* s = nullptr;
+    if (wrap < 0) {
+      s = TTF_RenderUTF8_Blended(f, content.c_str(), white);
+    } else {
+      TTF_SetFontWrappedAlign(f, align);
+      s = TTF_RenderUTF8_Blended_Wrapped(f, content.c_str(), white, static_cast<Uint32>(wrap));
+    }
+    if (s) {
+      t.texture = makeTexture(r, s);
+      t.w = s->w;
+      t.h = s->h;
+      SDL_FreeSurface(s);
+    }
+    if (!t.texture) {
+      if (!textWarned) log::warning("text could not be drawn: " + std::string(s ? SDL_GetError() : TTF_GetError()));
+      textWarned = true;
+      return false;
+    }
+    textBytes += t.bytes();
+    return true;
+  }
+
+  // ---------------------------------------------------------------- eviction
+
+  void evict() {
+    if (now - lastIdleSweep >= 0.5) {
+      lastIdleSweep = now;
+      for (auto& [name, s] : sources)
+        std::erase_if(s.pictures, [&](Picture& p) {
+          if (now - p.lastUsed <= kIdleSeconds) return false;
+          dropPicture(p);
+          return true;
+        });
+      std::erase_if(texts, [&](auto& entry) {
+        if (now - entry.second.lastUsed <= kIdleSeconds) return false;
+        textBytes -= entry.second.bytes();
+        if (entry.second.texture) SDL_DestroyTexture(entry.second.texture);
+        return true;
+      });
+      std::erase_if(fonts, [&](auto& entry) {
+        if (now - entry.second.lastUsed <= kFontIdleSeconds) return false;
+        TTF_CloseFont(entry.second.font);
+        return true;
+      });
+      std::erase_if(stamps, [](auto& entry) {
+        auto cell = entry.second.cell.lock();
+        return !cell || *cell == nullptr;
+      });
+    }
+    if (pictureBytes > kPictureBudget) {
+      // Oldest first; whatever this frame drew stays even if that alone is over budget.
+      std::vector<std::pair<double, std::pair<Source*, int>>> order;
+      for (auto& [name, s] : sources)
+        for (std::size_t i = 0; i < s.pictures.size(); ++i)
+          if (s.pictures[i].lastUsed < now) order.push_back({s.pictures[i].lastUsed, {&s, static_cast<int>(i)}});
+      std::sort(order.begin(), order.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
+      for (auto& [t, where] : order) {
+        if (pictureBytes <= kPictureBudget) break;
+        dropPicture(where.first->pictures[static_cast<std::size_t>(where.second)]);
+      }
+      for (auto& [name, s] : sources) std::erase_if(s.pictures, [](const Picture& p) { return !p.texture; });
+    }
+    if (textBytes > kTextBudget) {
+      std::vector<std::pair<double, const TextKey*>> order;
+      for (auto& [k, t] : texts)
+        if (t.texture && t.lastUsed < now) order.push_back({t.lastUsed, &k});
+      std::sort(order.begin(), order.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
+      std::vector<TextKey> doomed;
+      std::size_t bytes = textBytes;
+      for (auto& [t, k] : order) {
+        if (bytes <= kTextBudget) break;
+        bytes -= texts.at(*k).bytes();
+        doomed.push_back(*k);
+      }
+      for (const TextKey& k : doomed) {
+        auto it = texts.find(k);
+        textBytes -= it->second.bytes();
+        SDL_DestroyTexture(it->second.texture);
+        texts.erase(it);
+      }
+    }
+  }
+
+  // ---------------------------------------------------------------- world
+
+  std::uint64_t stampOf(const Component& c) {
+    const auto& cell = c.trackingCell();
+    auto [it, fresh] = stamps.try_emplace(&c, Stamp{nextSeq, cell});
+    if (fresh) {
+      ++nextSeq;
+    } else if (it->second.cell.lock() != cell) {
+      // Another component now lives at this address.
+      it->second = Stamp{nextSeq++, cell};
+    }
+    return it->second.seq;
+  }
+
+  static Camera* pickCamera(World& world) {
+    Camera* first = nullptr;
+    for (Camera* c : world.findObjectsOfType<Camera>()) {
+      if (!c->isLive()) continue;
+      if (c->gameObject().compareTag("MainCamera")) return c;
+      if (!first) first = c;
+    }
+    return first;
+  }
+
+  void clear(Color c) {
+    SDL_SetRenderDrawColor(r, to8(c.r), to8(c.g), to8(c.b), 255);
+    SDL_RenderClear(r);
+  }
+
+  struct View {
+    const Camera* camera;
+    float w, h, ppu;
+    Color light;
+    Vec2 toScreen(Vec2 world) const { return camera->worldToScreen(world, w, h); }
+    /// Whether a box centred at `c` with half extents (hx, hy) touches the screen.
+    bool visible(Vec2 c, float hx, float hy) const { return c.x + hx >= 0 && c.x - hx <= w && c.y + hy >= 0 && c.y - hy <= h; }
+  };
+
+  void drawMesh(const MeshRenderer& m, const View& v) {
+    const std::size_t n = m.vertices.size();
+    if (n < 3) return;
+    const Transform& t = m.gameObject().transform;
+    scratch.resize(n);
+    float x0 = INFINITY, y0 = INFINITY, x1 = -INFINITY, y1 = -INFINITY;
+    for (std::size_t i = 0; i < n; ++i) {
+      Vec2 p = v.toScreen(t.transformPoint(m.vertices[i].position));
+      if (!finite(p.x) || !finite(p.y)) return;
+      x0 = std::min(x0, p.x), x1 = std::max(x1, p.x), y0 = std::min(y0, p.y), y1 = std::max(y1, p.y);
+      Color c = m.vertices[i].color;
+      c = {c.r * v.light.r, c.g * v.light.g, c.b * v.light.b, c.a};
+      scratch[i] = {{p.x, p.y}, {to8(c.r), to8(c.g), to8(c.b), to8(c.a)}, {0.f, 0.f}};
+    }
+    if (x1 < 0 || y1 < 0 || x0 > v.w || y0 > v.h) return;
+    const int* indices = nullptr;
+    int count = static_cast<int>(n - n % 3);
+    if (!m.indices.empty()) {
+      bool ok = m.indices.size() % 3 == 0;
+      for (int i : m.indices) ok = ok && i >= 0 && static_cast<std::size_t>(i) < n;
+      if (!ok) {
+        warnOnce("mesh:" + m.gameObject().name(), "mesh on '" + m.gameObject().name() + "' has indices out of range; it is not drawn");
+        return;
+      }
+      indices = m.indices.data();
+      count = static_cast<int>(m.indices.size());
+      SDL_RenderGeometry(r, nullptr, scratch.data(), static_cast<int>(n), indices, count);
+    } else {
+      SDL_RenderGeometry(r, nullptr, scratch.data(), count, nullptr, 0);
+    }
+  }
+
+  void drawSprite(const SpriteRenderer& s, const View& v) {
+    if (s.sprite.empty()) return;
+    Color c{s.color.r * v.light.r, s.color.g * v.light.g, s.color.b * v.light.b, s.color.a};
+    if (c.a <= 0.f) return;
+    const Transform& t = s.gameObject().transform;
+    Vec2 scale = t.lossyScale();
+    float w = s.size.x * scale.x * v.ppu, h = s.size.y * scale.y * v.ppu;
+    bool flipH = s.flipX != (w < 0.f), flipV = h < 0.f;
+    w = std::fabs(w);
+    h = std::fabs(h);
+    if (!(w >= 0.25f && h >= 0.25f) || !finite(w) || !finite(h)) return;
+    Vec2 centre = v.toScreen(t.position());
+    float angle = -t.rotation();  // counter-clockwise in the world, clockwise for SDL
+    float rad = angle * kPi / 180.f, ca = std::fabs(std::cos(rad)), sa = std::fabs(std::sin(rad));
+    if (!finite(centre.x) || !finite(centre.y) || !finite(angle)) return;
+    if (!v.visible(centre, (w * ca + h * sa) / 2.f, (w * sa + h * ca) / 2.f)) return;
+    Picture* p = picture(s.sprite, w, h, true);
+    if (!p) return;
+    setMods(p->texture, c, s.additive ? SDL_BLENDMODE_ADD : SDL_BLENDMODE_BLEND);
+    SDL_FRect dst{centre.x - w / 2.f, centre.y - h / 2.f, w, h};
+    int flip = (flipH ? SDL_FLIP_HORIZONTAL : 0) | (flipV ? SDL_FLIP_VERTICAL : 0);
+    SDL_RenderCopyExF(r, p->texture, nullptr, &dst, angle, nullptr, static_cast<SDL_RendererFlip>(flip));
+  }
+
+  SDL_Texture* glowTexture() {
+    if (glow) return glow;
+    SDL_Surface* s = SDL_CreateRGBSurfaceWithFormat(0, kGlowSize, kGlowSize, 32, SDL_PIXELFORMAT_RGBA32);
+    if (!s) return nullptr;
+    auto* px = static_cast<Uint8*>(s->pixels);
+    for (int y = 0; y < kGlowSize; ++y)
+      for (int x = 0; x < kGlowSize; ++x) {
+        float dx = (static_cast<float>(x) + 0.5f) / (kGlowSize / 2.f) - 1.f;
+        float dy = (static_cast<float>(y) + 0.5f) / (kGlowSize / 2.f) - 1.f;
+        float f = 1.f - std::min(1.f, std::sqrt(dx * dx + dy * dy));
+        Uint8* p = px + y * s->pitch + x * 4;
+        p[0] = p[1] = p[2] = 255;
+        p[3] = to8(f * f * (3.f - 2.f * f));  // smooth falloff to nothing at the rim
+      }
+    glow = makeTexture(r, s);
+    SDL_FreeSurface(s);
+    return glow;
+  }
+
+  void drawPointLight(const Light2D& l, const View& v) {
+    float radius = l.radius * v.ppu;
+    if (!(radius >= 0.5f) || !finite(radius) || l.intensity <= 0.f) return;
+    Vec2 c = v.toScreen(l.gameObject().transform.position());
+    if (!finite(c.x) || !finite(c.y) || !v.visible(c, radius, radius)) return;
+    SDL_Texture* g = glowTexture();
+    if (!g) return;
+    Color tint = clampColor({l.color.r * l.intensity, l.color.g * l.intensity, l.color.b * l.intensity, l.color.a});
+    setMods(g, tint, SDL_BLENDMODE_ADD);
+    SDL_FRect dst{c.x - radius, c.y - radius, 2.f * radius, 2.f * radius};
+    SDL_RenderCopyF(r, g, nullptr, &dst);
+  }
+
+  void drawWorld(World& world, const Camera& camera, float w, float h) {
+    View v{&camera, w, h, h / (2.f * camera.orthographicSize), Color::white()};
+    std::vector<Light2D*> lights = world.findObjectsOfType<Light2D>();
+    for (Light2D* l : lights)
+      if (l->isLive() && l->kind == Light2D::Kind::Global) {
+        v.light = clampColor({l->color.r * l->intensity, l->color.g * l->intensity, l->color.b * l->intensity, 1.f});
+        break;
+      }
+
+    struct Item {
+      int layer, order;
+      float z;
+      std::uint64_t seq;
+      const MeshRenderer* mesh;
+      const SpriteRenderer* sprite;
+    };
+    std::vector<Item> items;
+    for (MeshRenderer* m : world.findObjectsOfType<MeshRenderer>())
+      if (m->isLive()) items.push_back({m->sortingLayer, m->sortingOrder, m->gameObject().transform.z, stampOf(*m), m, nullptr});
+    for (SpriteRenderer* s : world.findObjectsOfType<SpriteRenderer>())
+      if (s->isLive()) items.push_back({s->sortingLayer, s->sortingOrder, s->gameObject().transform.z, stampOf(*s), nullptr, s});
+    // Further back (larger z) first among equals; then the order they were first seen in.
+    std::sort(items.begin(), items.end(), [](const Item& a, const Item& b) {
+      if (a.layer != b.layer) return a.layer < b.layer;
+      if (a.order != b.order) return a.order < b.order;
+      if (a.z != b.z) return a.z > b.z;
+      return a.seq < b.seq;
+    });
+    SDL_SetRenderDrawBlendMode(r, SDL_BLENDMODE_BLEND);
+    for (const Item& it : items) {
+      if (it.mesh) drawMesh(*it.mesh, v);
+      else drawSprite(*it.sprite, v);
+    }
+    for (Light2D* l : lights)
+      if (l->isLive() && l->kind == Light2D::Kind::Point) drawPointLight(*l, v);
+  }
+
+  // ---------------------------------------------------------------- UI
+
+  void fillRoundedRect(Rect rect, float radius, Color c) {
+    SDL_SetRenderDrawBlendMode(r, SDL_BLENDMODE_BLEND);
+    radius = std::min({radius, rect.w / 2.f, rect.h / 2.f});
+    if (!(radius >= 0.75f)) {
+      SDL_SetRenderDrawColor(r, to8(c.r), to8(c.g), to8(c.b), to8(c.a));
+      SDL_FRect f{rect.x, rect.y, rect.w, rect.h};
+      SDL_RenderFillRectF(r, &f);
+      return;
+    }
+    // A fan for the body and a one-pixel ring fading out around it, so the curves look smooth.
+    const int segments = std::clamp(static_cast<int>(radius / 3.f), 3, 12);
+    const std::array<Vec2, 4> centres{Vec2{rect.x + radius, rect.y + radius}, Vec2{rect.x + rect.w - radius, rect.y + radius},
+                                      Vec2{rect.x + rect.w - radius, rect.y + rect.h - radius}, Vec2{rect.x + radius, rect.y + rect.h - radius}};
+    SDL_Color solid{to8(c.r), to8(c.g), to8(c.b), to8(c.a)}, faded{solid.r, solid.g, solid.b, 0};
+    scratch.clear();
+    scratchIndices.clear();
+    scratch.push_back({{rect.x + rect.w / 2.f, rect.y + rect.h / 2.f}, solid, {0, 0}});
+    for (int corner = 0; corner < 4; ++corner)
+      for (int i = 0; i <= segments; ++i) {
+        float a = (180.f + 90.f * static_cast<float>(corner) + 90.f * static_cast<float>(i) / static_cast<float>(segments)) * kPi / 180.f;
+        Vec2 n{std::cos(a), std::sin(a)};
+        Vec2 edge = centres[static_cast<std::size_t>(corner)] + n * radius;
+        Vec2 in = edge - n * 0.5f, out = edge + n * 0.5f;
+        scratch.push_back({{in.x, in.y}, solid, {0, 0}});
+        scratch.push_back({{out.x, out.y}, faded, {0, 0}});
+      }
+    const int ring = 4 * (segments + 1);
+    for (int i = 0; i < ring; ++i) {
+      int j = (i + 1) % ring;
+      int in0 = 1 + 2 * i, out0 = in0 + 1, in1 = 1 + 2 * j, out1 = in1 + 1;
+      scratchIndices.insert(scratchIndices.end(), {0, in0, in1, in0, out0, out1, in0, out1, in1});
+    }
+    SDL_RenderGeometry(r, nullptr, scratch.data(), static_cast<int>(scratch.size()), scratchIndices.data(),
+                       static_cast<int>(scratchIndices.size()));
+  }
+
+  static Color selectableTint(const GameObject& o) {
+    const Selectable* s = o.getComponent<Selectable>();
+    if (!s || !s->isLive()) return Color::white();
+    // Sliders and dropdowns have no tints of their own; they look as a default button does.
+    static const Button defaults;
+    const Button* b = dynamic_cast<const Button*>(s);
+    if (!b) b = &defaults;
+    if (!s->interactable) return b->disabledTint;
+    return s->pressed() ? b->pressedTint : b->normalTint;
+  }
+
+  void drawImage(const Image& img, const GameObject& o, Rect rect, float scale) {
+    Color c = img.color * selectableTint(o);
+    float fill = clamp01(img.fillAmount);
+    if (c.a <= 0.f || fill <= 0.f) return;
+    if (img.sprite.empty()) {
+      rect.w *= fill;
+      fillRoundedRect(rect, img.cornerRadius * scale, c);
+      return;
+    }
+    Picture* p = picture(img.sprite, rect.w, rect.h, !img.preserveAspect);
+    if (!p) return;
+    Rect dst = rect;
+    if (img.preserveAspect) {
+      float aspect = static_cast<float>(p->w) / static_cast<float>(p->h);
+      if (rect.w / rect.h > aspect) dst.w = rect.h * aspect;
+      else dst.h = rect.w / aspect;
+      dst.x += (rect.w - dst.w) / 2.f;
+      dst.y += (rect.h - dst.h) / 2.f;
+    }
+    SDL_Rect src{0, 0, std::max(1, static_cast<int>(std::lround(static_cast<float>(p->w) * fill))), p->h};
+    dst.w *= fill;
+    setMods(p->texture, c, SDL_BLENDMODE_BLEND);
+    SDL_FRect d{dst.x, dst.y, dst.w, dst.h};
+    SDL_RenderCopyF(r, p->texture, &src, &d);
+  }
+
+  static float alignOffset(Label::Align a, float room) {
+    switch (a) {
+      case Label::Align::Start: return 0.f;
+      case Label::Align::Center: return room / 2.f;
+      case Label::Align::End: return room;
+    }
+    return 0.f;
+  }
+
+  void drawLabel(const Label& l, Rect rect, float scale) {
+    if (l.text.empty() || l.color.a <= 0.f || !(rect.w >= 1.f)) return;
+    float ptf = l.fontSize * scale;
+    if (!finite(ptf)) return;
+    int pt = std::clamp(static_cast<int>(std::lround(ptf)), 1, 512);
+    Text* line = text(l.text, pt, l.bold, -1, 0);
+    if (!line) return;
+    Text* t = line;
+    int wrap = -1, align = 0;
+    bool multiline = l.text.find('\n') != std::string::npos;
+    if (multiline || static_cast<float>(line->w) > rect.w + 0.5f) {
+      wrap = static_cast<float>(line->w) > rect.w + 0.5f ? std::max(1, static_cast<int>(rect.w)) : 0;
+      align = l.horizontal == Label::Align::Start ? TTF_WRAPPED_ALIGN_LEFT
+              : l.horizontal == Label::Align::End ? TTF_WRAPPED_ALIGN_RIGHT
+                                                  : TTF_WRAPPED_ALIGN_CENTER;
+      t = text(l.text, pt, l.bold, wrap, align);
+      if (!t) return;
+    }
+    if (!renderText(*t, l.text, pt, l.bold, wrap, align)) return;
+    float x = std::round(rect.x + alignOffset(l.horizontal, rect.w - static_cast<float>(t->w)));
+    float y = std::round(rect.y + alignOffset(l.vertical, rect.h - static_cast<float>(t->h)));
+    if (l.shadow) {
+      // A dark copy beneath, spread over a few offsets so its edge is soft.
+      float off = std::max(1.f, 0.03f * static_cast<float>(pt));
+      float spread = std::max(0.5f, off * 0.5f);
+      setMods(t->texture, Color{0.f, 0.f, 0.f, 0.22f * l.color.a}, SDL_BLENDMODE_BLEND);
+      for (Vec2 d : {Vec2{0, 0}, Vec2{-spread, 0}, Vec2{spread, 0}, Vec2{0, -spread}, Vec2{0, spread}}) {
+        SDL_FRect dst{x + off + d.x, y + off + d.y, static_cast<float>(t->w), static_cast<float>(t->h)};
+        SDL_RenderCopyF(r, t->texture, nullptr, &dst);
+      }
+    }
+    setMods(t->texture, l.color, SDL_BLENDMODE_BLEND);
+    SDL_FRect dst{x, y, static_cast<float>(t->w), static_cast<float>(t->h)};
+    SDL_RenderCopyF(r, t->texture, nullptr, &dst);
+  }
+
+  void drawUI(World& world, float w, float h) {
+    for (GameObject* o : UISystem::drawOrder(world)) {
+      const UIRect* rect = o->getComponent<UIRect>();
+      if (!rect) continue;
+      Rect sr = rect->screenRect(w, h);
+      if (!(sr.w > 0.f && sr.h > 0.f) || !finite(sr.x) || !finite(sr.y) || !finite(sr.w) || !finite(sr.h)) continue;
+      if (sr.x > w || sr.y > h || sr.x + sr.w < 0.f || sr.y + sr.h < 0.f) continue;
+      const Canvas* canvas = rect->canvas();
+      float scale = canvas ? canvas->scaleFactor(w, h) : 1.f;
+      if (const Image* img = o->getComponent<Image>(); img && img->isLive()) drawImage(*img, *o, sr, scale);
+      if (const Label* l = o->getComponent<Label>(); l && l->isLive()) drawLabel(*l, sr, scale);
+    }
+  }
+
+  void render(World& world, int pixelW, int pixelH) {
+    now = secondsNow();
+    ++frame;
+    if (int v = SpriteLibrary::version(); v != libraryVersion) {
+      if (libraryVersion >= 0) dropGenerated();
+      libraryVersion = v;
+    }
+    float w = static_cast<float>(std::max(1, pixelW)), h = static_cast<float>(std::max(1, pixelH));
+    SDL_SetRenderDrawBlendMode(r, SDL_BLENDMODE_BLEND);
+    const Camera* camera = pickCamera(world);
+    if (camera && camera->orthographicSize > 0.f && finite(camera->orthographicSize)) {
+      clear(camera->backgroundColor);
+      drawWorld(world, *camera, w, h);
+    } else {
+      clear(kNoCameraColor);
+    }
+    drawUI(world, w, h);
+    evict();
+  }
+};
+
+SdlRenderer::SdlRenderer(SDL_Renderer* renderer, std::filesystem::path assetsDir)
+    : impl_(std::make_unique<Impl>(renderer, std::move(assetsDir))) {}
+
+SdlRenderer::~SdlRenderer() = default;
+
+void SdlRenderer::render(World& world, int pixelW, int pixelH) { impl_->render(world, pixelW, pixelH); }
+
+SdlRenderer::Stats SdlRenderer::stats() const {
+  Stats s;
+  s.rasterizations = impl_->rasterizations;
+  s.pictures = impl_->pictureCount;
+  s.pictureBytes = impl_->pictureBytes;
+  s.textBytes = impl_->textBytes;
+  for (const auto& [k, t] : impl_->texts)
+    if (t.texture) ++s.texts;
+  return s;
+}
+
+}  // namespace engine

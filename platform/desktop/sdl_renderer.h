@@ -1,0 +1,44 @@
+#pragma once
+// Draws the world (camera, meshes, SVG sprites, 2D lights) and then the UI into an
+// SDL_Renderer. Pictures are rasterised at the size they show at and kept in caches.
+#include <cstddef>
+#include <cstdint>
+#include <filesystem>
+#include <memory>
+
+struct SDL_Renderer;
+
+namespace engine {
+
+class World;
+
+class SdlRenderer {
+ public:
+  SdlRenderer(SDL_Renderer* renderer, std::filesystem::path assetsDir);
+  ~SdlRenderer();
+  SdlRenderer(const SdlRenderer&) = delete;
+  SdlRenderer& operator=(const SdlRenderer&) = delete;
+
+  /// One frame into the renderer's current target, `pixelW` × `pixelH` (not presented).
+  void render(World& world, int pixelW, int pixelH);
+
+  struct Stats {
+    long rasterizations = 0;      // SVG rasterisations since the renderer was made
+    std::size_t pictures = 0;     // sprite textures held
+    std::size_t pictureBytes = 0;
+    std::size_t texts = 0;        // text textures held
+    std::size_t textBytes = 0;
+  };
+  Stats stats() const;
+
+  /// Caches keep a picture this long after its last use, within these budgets.
+  static constexpr double kIdleSeconds = 4.0;
+  static constexpr std::size_t kPictureBudget = 64u << 20;
+  static constexpr std::size_t kTextBudget = 16u << 20;
+
+ private:
+  struct Impl;
+  std::unique_ptr<Impl> impl_;
+};
+
+}  // namespace engine

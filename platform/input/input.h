@@ -1,0 +1,56 @@
+#pragma once
+// Touches for the frame (a mouse is finger 0), whether a finger is over a UI control, and
+// the back key. Drivers feed raw events; the frame sees them as phases.
+#include <deque>
+#include <map>
+#include <vector>
+
+#include "platform/core/math.h"
+
+namespace engine {
+
+enum class TouchPhase { Began, Moved, Stationary, Ended, Canceled };
+
+struct Touch {
+  int fingerId = 0;
+  Vec2 position;       // screen pixels, origin top-left
+  Vec2 deltaPosition;  // since last frame
+  TouchPhase phase = TouchPhase::Began;
+};
+
+class Input {
+ public:
+  // --- the driver's side: raw events, in the order they happened
+  void pressDown(int finger, Vec2 position);
+  void moveTo(int finger, Vec2 position);
+  void release(int finger, Vec2 position);
+  void cancel(int finger);
+  void pressBack() { backQueued_ = true; }
+  /// Turns the queued events into this frame's touches; call once at the start of a frame.
+  void beginFrame();
+
+  // --- the game's side
+  int touchCount() const { return static_cast<int>(touches_.size()); }
+  const Touch& getTouch(int index) const { return touches_[static_cast<std::size_t>(index)]; }
+  const std::vector<Touch>& touches() const { return touches_; }
+  /// True while the finger's touch began on a UI control; it stays so until the touch ends.
+  bool isPointerOverUI(int fingerId) const;
+  bool backPressed() const { return backPressed_; }
+
+  /// The UI marks a finger that began on one of its controls.
+  void setPointerOverUI(int fingerId, bool over);
+
+ private:
+  struct Event {
+    enum Kind { Down, Move, Up, Cancel } kind;
+    int finger;
+    Vec2 position;
+  };
+  std::deque<Event> queue_;
+  std::vector<Touch> touches_;
+  std::map<int, bool> overUI_;
+  bool backQueued_ = false;
+  bool backPressed_ = false;
+};
+
+}  // namespace engine

@@ -1,0 +1,52 @@
+#include "platform/render/render_components.h"
+
+#include <map>
+#include <mutex>
+
+namespace engine {
+
+Vec2 Camera::worldToScreen(Vec2 world, float screenW, float screenH) const {
+  Vec2 c = gameObject().transform.position();
+  float ppu = screenH / (2.f * orthographicSize);
+  return {screenW / 2.f + (world.x - c.x) * ppu, screenH / 2.f - (world.y - c.y) * ppu};
+}
+
+Vec2 Camera::screenToWorld(Vec2 screen, float screenW, float screenH) const {
+  Vec2 c = gameObject().transform.position();
+  float ppu = screenH / (2.f * orthographicSize);
+  return {c.x + (screen.x - screenW / 2.f) / ppu, c.y - (screen.y - screenH / 2.f) / ppu};
+}
+
+namespace {
+struct Library {
+  std::mutex mutex;
+  std::map<std::string, std::string> svgs;
+  int version = 0;
+};
+Library& library() {
+  static Library l;
+  return l;
+}
+}  // namespace
+
+void SpriteLibrary::registerSvg(const std::string& name, std::string svgText) {
+  auto& l = library();
+  std::lock_guard lock(l.mutex);
+  l.svgs[name] = std::move(svgText);
+  ++l.version;
+}
+
+const std::string* SpriteLibrary::find(const std::string& name) {
+  auto& l = library();
+  std::lock_guard lock(l.mutex);
+  auto it = l.svgs.find(name);
+  return it == l.svgs.end() ? nullptr : &it->second;
+}
+
+int SpriteLibrary::version() {
+  auto& l = library();
+  std::lock_guard lock(l.mutex);
+  return l.version;
+}
+
+}  // namespace engine

@@ -1,0 +1,33 @@
+#include "platform/runtime/runtime.h"
+
+#include "platform/audio/simulated_audio_device.h"
+
+namespace engine {
+
+Runtime::Runtime(std::unique_ptr<PrefStore> prefs, std::unique_ptr<AudioDevice> audio, std::uint64_t seed)
+    : prefs_(prefs ? std::move(prefs) : std::make_unique<PrefStore>()),
+      audio_(audio ? std::move(audio) : std::make_unique<SimulatedAudioDevice>()) {
+  Services s;
+  s.prefs = prefs_.get();
+  s.audio = audio_.get();
+  s.input = &input_;
+  s.display = &display_;
+  s.platform = &services_;
+  world_ = std::make_unique<World>(s, seed);
+  world_->onInputPhase = [this](World& w) {
+    input_.beginFrame();
+    ui_.process(w, input_, static_cast<float>(display_.width), static_cast<float>(display_.height));
+  };
+}
+
+Runtime::~Runtime() {
+  // Objects go first: their hooks still reach the store and the audio device.
+  world_->clear();
+}
+
+void Runtime::frame(float realSeconds) {
+  audio_->update(realSeconds);
+  world_->frame(realSeconds);
+}
+
+}  // namespace engine

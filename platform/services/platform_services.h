@@ -1,0 +1,22 @@
+#pragma once
+// Phone services seen from the desktop: small local stand-ins that behave as the game expects
+// and send nothing off the machine.
+#include <string>
+
+namespace engine {
+
+class PlatformServices {
+ public:
+  /// Starts the services' initialisation; it completes on its own, nobody waits for it.
+  void initializeAsync();
+  bool initialized() const { return initialized_; }
+  /// The analytics service starts collecting (locally: a log line, nothing leaves the machine).
+  void startAnalyticsDataCollection();
+  bool analyticsCollecting() const { return analyticsCollecting_; }
+
+ private:
+  bool initialized_ = false;
+  bool analyticsCollecting_ = false;
+};
+
+}  // namespace engine

@@ -1,0 +1,256 @@
+#include "platform/ui/ui.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "platform/core/world.h"
+#include "platform/input/input.h"
+
+namespace engine {
+
+float Canvas::scaleFactor(float screenW, float screenH) const {
+  if (referenceWidth <= 0.f || referenceHeight <= 0.f) return 1.f;
+  // Fits the reference size inside the screen; the spare length widens the canvas.
+  return std::max(1e-3f, std::min(screenW / referenceWidth, screenH / referenceHeight));
+}
+
+Canvas* UIRect::canvas() const { return gameObject().getComponentInParent<Canvas>(); }
+
+Rect UIRect::canvasRect(float screenW, float screenH) const {
+  Rect parent;
+  GameObject* p = gameObject().transform.parent();
+  UIRect* parentRect = p ? p->getComponent<UIRect>() : nullptr;
+  if (parentRect) {
+    parent = parentRect->canvasRect(screenW, screenH);
+  } else {
+    Canvas* c = canvas();
+    float s = c ? c->scaleFactor(screenW, screenH) : 1.f;
+    parent = {0.f, 0.f, screenW / s, screenH / s};
+  }
+  float ax0 = parent.x + anchorMin.x * parent.w, ax1 = parent.x + anchorMax.x * parent.w;
+  float ay0 = parent.y + anchorMin.y * parent.h, ay1 = parent.y + anchorMax.y * parent.h;
+  Vec2 scale = gameObject().transform.localScale;
+  float w = (ax1 - ax0 + sizeDelta.x) * scale.x;
+  float h = (ay1 - ay0 + sizeDelta.y) * scale.y;
+  float px = lerp(ax0, ax1, pivot.x) + anchoredPosition.x;
+  float py = lerp(ay0, ay1, pivot.y) + anchoredPosition.y;
+  return {px - pivot.x * w, py - pivot.y * h, w, h};
+}
+
+Rect UIRect::screenRect(float screenW, float screenH) const {
+  Canvas* c = canvas();
+  float s = c ? c->scaleFactor(screenW, screenH) : 1.f;
+  Rect r = canvasRect(screenW, screenH);
+  return {r.x * s, r.y * s, r.w * s, r.h * s};
+}
+
+// --- controls
+
+void Button::click() {
+  if (!isLive() || !interactable) return;
+  auto handlers = onClick;  // a handler may change the list
+  for (auto& h : handlers)
+    if (h) h();
+}
+
+float Slider::clampValue(float v) const {
+  if (std::isnan(v)) v = minValue;
+  v = std::clamp(v, std::min(minValue, maxValue), std::max(minValue, maxValue));
+  return wholeNumbers ? std::round(v) : v;
+}
+
+float Slider::normalizedValue() const {
+  return maxValue == minValue ? 0.f : (value_ - minValue) / (maxValue - minValue);
+}
+
+void Slider::setValue(float v) {
+  v = clampValue(v);
+  if (v == value_) return;
+  value_ = v;
+  auto listeners = onValueChanged;
+  for (auto& l : listeners)
+    if (l) l(value_);
+}
+
+void Slider::setValueWithoutNotify(float v) { value_ = clampValue(v); }
+
+void Slider::lateUpdate() {
+  float n = normalizedValue();
+  if (UIRect* fill = fillRect.get()) {
+    fill->anchorMin = {0.f, 0.f};
+    fill->anchorMax = {n, 1.f};
+    fill->anchoredPosition = {};
+    fill->sizeDelta = {0.f, 0.f};
+  }
+  if (UIRect* handle = handleRect.get()) {
+    handle->anchorMin = {n, 0.5f};
+    handle->anchorMax = {n, 0.5f};
+    handle->anchoredPosition = {};
+  }
+}
+
+void Dropdown::setValueWithoutNotify(int index) {
+  if (options.empty()) {
+    value_ = 0;
+    return;
+  }
+  value_ = std::clamp(index, 0, static_cast<int>(options.size()) - 1);
+}
+
+void Dropdown::setValue(int index) {
+  int before = value_;
+  setValueWithoutNotify(index);
+  if (value_ == before) return;
+  auto listeners = onValueChanged;
+  for (auto& l : listeners)
+    if (l) l(value_);
+}
+
+void Dropdown::lateUpdate() {
+  if (Label* caption = captionLabel.get())
+    caption->text = value_ >= 0 && value_ < static_cast<int>(options.size()) ? options[static_cast<std::size_t>(value_)] : "";
+}
+
+void Dropdown::open() {
+  if (list_ || options.empty()) return;
+  World& w = world();
+  GameObject& list = w.build([&]() -> GameObject& {
+    GameObject& panel = w.createObject("Dropdown List", &gameObject());
+    auto& r = panel.addComponent<UIRect>();
+    r.anchorMin = {0.f, 1.f};
+    r.anchorMax = {1.f, 1.f};
+    r.pivot = {0.5f, 0.f};
+    r.anchoredPosition = {0.f, 8.f};
+    float rowH = 84.f;
+    r.sizeDelta = {0.f, rowH * static_cast<float>(options.size()) + 16.f};
+    auto& bg = panel.addComponent<Image>();
+    bg.color = Color::rgb(250, 250, 255, 245);
+    bg.cornerRadius = 18.f;
+    for (std::size_t i = 0; i < options.size(); ++i) {
+      GameObject& row = w.createObject("Option " + std::to_string(i), &panel);
+      auto& rr = row.addComponent<UIRect>();
+      rr.anchorMin = {0.f, 0.f};
+      rr.anchorMax = {1.f, 0.f};
+      rr.pivot = {0.5f, 0.f};
+      rr.anchoredPosition = {0.f, 8.f + rowH * static_cast<float>(i)};
+      rr.sizeDelta = {-16.f, rowH - 6.f};
+      auto& img = row.addComponent<Image>();
+      img.color = static_cast<int>(i) == value_ ? Color::rgb(255, 214, 120) : Color::rgb(235, 240, 250);
+      img.cornerRadius = 14.f;
+      auto& b = row.addComponent<Button>();
+      int index = static_cast<int>(i);
+      Ref<Dropdown> self(this);
+      b.addListener([self, index] {
+        if (Dropdown* d = self.get()) {
+          d->close();
+          d->setValue(index);
+        }
+      });
+      GameObject& text = w.createObject("Label", &row);
+      text.addComponent<UIRect>().stretch(8.f);
+      auto& l = text.addComponent<Label>();
+      l.text = options[i];
+      l.fontSize = 40.f;
+      l.color = Color::rgb(40, 50, 80);
+      l.shadow = false;
+    }
+    return panel;
+  });
+  list_ = &list;
+}
+
+void Dropdown::close() {
+  if (GameObject* l = list_.get()) world().destroy(l);
+  list_.reset();
+}
+
+// --- routing touches
+
+namespace {
+
+bool blocksRays(const GameObject& o) {
+  if (const Image* img = o.getComponent<Image>(); img && img->isLive() && img->raycastTarget) return true;
+  if (const Label* l = o.getComponent<Label>(); l && l->isLive() && l->raycastTarget) return true;
+  return false;
+}
+
+void collect(GameObject& o, std::vector<GameObject*>& out) {
+  if (!o.activeInHierarchy()) return;
+  if (o.getComponent<UIRect>()) out.push_back(&o);
+  for (GameObject* c : o.transform.children()) collect(*c, out);
+}
+
+}  // namespace
+
+std::vector<GameObject*> UISystem::drawOrder(World& world) {
+  std::vector<Canvas*> canvases = world.findObjectsOfType<Canvas>();
+  std::erase_if(canvases, [](Canvas* c) { return !c->isLive(); });
+  // Stable: canvases of equal order keep a fixed order by creation (object name breaks no ties).
+  std::stable_sort(canvases.begin(), canvases.end(), [](Canvas* a, Canvas* b) { return a->sortingOrder < b->sortingOrder; });
+  std::vector<GameObject*> out;
+  for (Canvas* c : canvases)
+    for (GameObject* child : c->gameObject().transform.children()) collect(*child, out);
+  return out;
+}
+
+GameObject* UISystem::hitTest(World& world, Vec2 p, float screenW, float screenH) {
+  std::vector<GameObject*> order = drawOrder(world);
+  for (auto it = order.rbegin(); it != order.rend(); ++it) {
+    GameObject* o = *it;
+    if (!blocksRays(*o)) continue;
+    if (o->getComponent<UIRect>()->screenRect(screenW, screenH).contains(p)) return o;
+  }
+  return nullptr;
+}
+
+void UISystem::process(World& world, Input& input, float screenW, float screenH) {
+  for (const Touch& t : input.touches()) {
+    if (t.phase == TouchPhase::Began) {
+      GameObject* hit = hitTest(world, t.position, screenW, screenH);
+      input.setPointerOverUI(t.fingerId, hit != nullptr);
+      // An open dropdown list closes when a touch lands anywhere else.
+      for (Dropdown* d : world.findObjectsOfType<Dropdown>()) {
+        if (!d->isOpen()) continue;
+        bool inside = false;
+        for (GameObject* o = hit; o; o = o->transform.parent())
+          if (o == &d->gameObject()) inside = true;
+        if (!inside) d->close();
+      }
+      Selectable* target = nullptr;
+      for (GameObject* o = hit; o && !target; o = o->transform.parent())
+        if (auto* s = o->getComponent<Selectable>(); s && s->isLive() && s->interactable) target = s;
+      if (target) {
+        captured_[t.fingerId] = target;
+        target->pressed_ = true;
+      }
+    }
+    auto it = captured_.find(t.fingerId);
+    if (it == captured_.end()) continue;
+    Selectable* s = it->second.get();
+    if (!s || !s->isLive()) {
+      captured_.erase(it);
+      continue;
+    }
+    UIRect* rect = s->gameObject().getComponent<UIRect>();
+    Rect r = rect ? rect->screenRect(screenW, screenH) : Rect{};
+    bool over = r.contains(t.position);
+    if (auto* slider = dynamic_cast<Slider*>(s)) {
+      if (r.w > 0.f && t.phase != TouchPhase::Canceled) {
+        float n = std::clamp((t.position.x - r.x) / r.w, 0.f, 1.f);
+        slider->setValue(slider->minValue + n * (slider->maxValue - slider->minValue));
+      }
+    } else {
+      s->pressed_ = over;
+    }
+    if (t.phase == TouchPhase::Ended || t.phase == TouchPhase::Canceled) {
+      s->pressed_ = false;
+      captured_.erase(it);
+      if (t.phase == TouchPhase::Ended && over) {
+        if (auto* button = dynamic_cast<Button*>(s)) button->click();
+        else if (auto* dropdown = dynamic_cast<Dropdown*>(s)) dropdown->isOpen() ? dropdown->close() : dropdown->open();
+      }
+    }
+  }
+}
+
+}  // namespace engine

@@ -1,0 +1,168 @@
+#pragma once
+// Retained UI: a canvas of reference pixels scaled to the screen, anchored rectangles, and
+// the controls (image, label, button, slider, dropdown). UI coordinates have y pointing down.
+#include <functional>
+#include <map>
+#include <string>
+#include <vector>
+
+#include "platform/core/component.h"
+#include "platform/core/game_object.h"
+#include "platform/core/math.h"
+#include "platform/core/ref.h"
+
+namespace engine {
+
+class Input;
+class World;
+
+/// The root of a UI tree; its reference size is scaled to fit the screen.
+class Canvas : public Component {
+ public:
+  float referenceWidth = 1920.f;
+  float referenceHeight = 1080.f;
+  int sortingOrder = 0;
+
+  float scaleFactor(float screenW, float screenH) const;
+};
+
+/// An anchored rectangle inside its parent's (the canvas for a top-level control).
+/// Anchors and pivot are fractions of the parent, (0,0) its top-left corner.
+class UIRect : public Component {
+ public:
+  Vec2 anchorMin{0.5f, 0.5f};
+  Vec2 anchorMax{0.5f, 0.5f};
+  Vec2 pivot{0.5f, 0.5f};
+  Vec2 anchoredPosition;  // pivot offset from its anchor point, reference pixels
+  Vec2 sizeDelta{100.f, 100.f};
+
+  /// Fixed size at an anchor point.
+  UIRect& place(Vec2 anchor, Vec2 position, Vec2 size) {
+    anchorMin = anchorMax = anchor;
+    anchoredPosition = position;
+    sizeDelta = size;
+    return *this;
+  }
+  /// Stretches over the whole parent, inset by `margin`.
+  UIRect& stretch(float margin = 0.f) {
+    anchorMin = {0.f, 0.f};
+    anchorMax = {1.f, 1.f};
+    anchoredPosition = {};
+    sizeDelta = {-2.f * margin, -2.f * margin};
+    return *this;
+  }
+
+  /// The rectangle in canvas units, and on the screen in pixels.
+  Rect canvasRect(float screenW, float screenH) const;
+  Rect screenRect(float screenW, float screenH) const;
+  Canvas* canvas() const;
+};
+
+class Image : public Component {
+ public:
+  std::string sprite;  // empty: a plain rectangle of `color`
+  Color color = Color::white();
+  bool raycastTarget = true;
+  bool preserveAspect = false;
+  /// Horizontal fill from the left, 0..1 (countdown bars).
+  float fillAmount = 1.f;
+  float cornerRadius = 0.f;  // plain rectangles only
+};
+
+class Label : public Component {
+ public:
+  enum class Align { Start, Center, End };
+  std::string text;
+  float fontSize = 48.f;  // reference pixels
+  Color color = Color::white();
+  Align horizontal = Align::Center;
+  Align vertical = Align::Center;
+  bool bold = false;
+  bool shadow = true;
+  bool raycastTarget = false;
+};
+
+/// Shared by the controls a touch can take hold of.
+class Selectable : public Component {
+ public:
+  bool interactable = true;
+  Color normalTint = Color::white();
+  Color pressedTint = Color::rgb(200, 200, 200);
+  Color disabledTint = Color::rgb(150, 150, 150, 180);
+  bool pressed() const { return pressed_; }
+
+ protected:
+  friend class UISystem;
+  bool pressed_ = false;
+};
+
+class Button : public Selectable {
+ public:
+  std::vector<std::function<void()>> onClick;
+
+  void addListener(std::function<void()> f) { onClick.push_back(std::move(f)); }
+  /// What a tap does: runs the handlers when the button is live and interactable.
+  void click();
+};
+
+class Slider : public Selectable {
+ public:
+  float minValue = 0.f;
+  float maxValue = 1.f;
+  bool wholeNumbers = false;
+  std::vector<std::function<void(float)>> onValueChanged;
+  Ref<UIRect> fillRect;    // stretched from the left to the value
+  Ref<UIRect> handleRect;  // centred on the value
+
+  float value() const { return value_; }
+  float normalizedValue() const;
+  /// Clamps, and tells the listeners when the value changed.
+  void setValue(float v);
+  void setValueWithoutNotify(float v);
+  void addListener(std::function<void(float)> f) { onValueChanged.push_back(std::move(f)); }
+  void lateUpdate() override;
+
+ private:
+  float clampValue(float v) const;
+  float value_ = 0.f;
+};
+
+/// A choice among option texts; a tap opens the list, a tap on an option picks it.
+class Dropdown : public Selectable {
+ public:
+  std::vector<std::string> options;
+  std::vector<std::function<void(int)>> onValueChanged;
+  Ref<Label> captionLabel;
+
+  int value() const { return value_; }
+  void setValue(int index);
+  void setValueWithoutNotify(int index);
+  void addListener(std::function<void(int)> f) { onValueChanged.push_back(std::move(f)); }
+  bool isOpen() const { return static_cast<bool>(list_); }
+  void open();
+  void close();
+  void lateUpdate() override;
+  void onDisable() override { close(); }
+
+ private:
+  int value_ = 0;
+  Ref<GameObject> list_;
+};
+
+/// Routes touches to the controls before the game sees them: a touch that begins on a
+/// control marks its finger as over the UI, buttons click on release over themselves,
+/// sliders follow the finger.
+class UISystem {
+ public:
+  void process(World& world, Input& input, float screenW, float screenH);
+
+  /// The visible controls of every canvas, back to front (the order they are drawn in).
+  static std::vector<GameObject*> drawOrder(World& world);
+  /// The front-most raycast target under a screen point, or nullptr.
+  static GameObject* hitTest(World& world, Vec2 screenPoint, float screenW, float screenH);
+
+ private:
+  std::map<int, Ref<Selectable>> captured_;
+};
+
+}  // namespace engine

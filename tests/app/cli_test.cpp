@@ -1,0 +1,109 @@
+#include <gtest/gtest.h>
+
+#include <sys/stat.h>
+
+#include "tests/support/process.h"
+
+using testing_support::aerostat;
+using testing_support::runShell;
+using testing_support::TempDir;
+using testing_support::writeFile;
+
+namespace {
+
+std::string headless(const TempDir& d, const std::string& extra) {
+  return aerostat() + " --headless --data-dir '" + (d / "data").string() + "' " + extra;
+}
+
+}  // namespace
+
+TEST(CommandLine, HelpListsTheOptions) {
+  TempDir d;
+  auto r = runShell(aerostat() + " --help", d);
+  EXPECT_EQ(r.status, 0);
+  for (const char* opt : {"--headless", "--seconds", "--seed", "--touch-script", "--data-dir", "--screenshot",
+                          "--quit-after", "prefs"})
+    EXPECT_NE(r.out.find(opt), std::string::npos) << opt;
+}
+
+TEST(CommandLine, BadInputStopsWithStatusTwoBeforeRunning) {
+  TempDir d;
+  writeFile(d / "bad.txt", "0.5 down 10 10\n1.0 fly away\n");
+  struct Case {
+    std::string args;
+    std::string mentions;
+  } cases[] = {
+      {"--bogus", "--bogus"},
+      {"--seconds", "--seconds"},
+      {"--seconds ten", "ten"},
+      {"--touch-script '" + (d / "bad.txt").string() + "'", "line 2"},
+      {"--touch-script '" + (d / "missing.txt").string() + "'", "missing.txt"},
+      {"--scene Nowhere", "Nowhere"},
+  };
+  for (const Case& c : cases) {
+    auto r = runShell(headless(d, c.args), d);
+    EXPECT_EQ(r.status, 2) << c.args;
+    EXPECT_NE(r.err.find(c.mentions), std::string::npos) << c.args << ": " << r.err;
+    EXPECT_TRUE(r.out.empty()) << "nothing ran: " << r.out;
+  }
+}
+
+TEST(CommandLine, HeadlessRunIsRepeatableAndScriptedPressStartsARun) {
+  TempDir d;
+  writeFile(d / "start.txt", "# start a run once the game scene is up\n2.5 press StartButton\n3.0 down 640 400\n4.0 up 640 400\n");
+  std::string args = "--seconds 5 --seed 42 --touch-script '" + (d / "start.txt").string() + "'";
+  auto a = runShell(headless(d, args), d);
+  auto b = runShell(headless(d, args), d);
+  ASSERT_EQ(a.status, 0) << a.err;
+  EXPECT_EQ(a.out, b.out) << "same seed and script, same end state";
+  EXPECT_NE(a.out.find("\"scene\":\"MainGameScene\""), std::string::npos) << a.out;
+  EXPECT_NE(a.out.find("\"state\":\"Running\""), std::string::npos) << a.out;
+  EXPECT_NE(a.out.find("\"frames\":300"), std::string::npos) << a.out;
+
+  auto idle = runShell(headless(d, "--seconds 5 --seed 42"), d);
+  EXPECT_NE(idle.out.find("\"state\":\"Home\""), std::string::npos) << idle.out;
+}
+
+TEST(CommandLine, DataFolderIsPrivateAndHoldsTheLog) {
+  TempDir d;
+  auto r = runShell("XDG_DATA_HOME='" + d.path().string() + "' " + aerostat() + " --headless --seconds 0.1", d);
+  ASSERT_EQ(r.status, 0) << r.err;
+  struct stat st {};
+  ASSERT_EQ(::stat((d / "aerostat").c_str(), &st), 0);
+  EXPECT_EQ(st.st_mode & 0777, 0700u);
+  EXPECT_TRUE(std::filesystem::exists(d / "aerostat" / "aerostat.log"));
+  EXPECT_TRUE(std::filesystem::exists(d / "aerostat" / "prefs.sqlite3"));
+}
+
+TEST(CommandLine, PrefsCommandsEditTheStoreTheGameReads) {
+  TempDir d;
+  std::string data = " --data-dir '" + (d / "data").string() + "'";
+  EXPECT_EQ(runShell(aerostat() + " prefs set MusicLvl float 0.4" + data, d).status, 0);
+  EXPECT_EQ(runShell(aerostat() + " prefs set HighScore int 1234" + data, d).status, 0);
+  auto got = runShell(aerostat() + " prefs get MusicLvl" + data, d);
+  EXPECT_EQ(got.status, 0);
+  EXPECT_EQ(got.out, "0.4\n");
+  auto list = runShell(aerostat() + " prefs list" + data, d);
+  EXPECT_NE(list.out.find("HighScore\tint\t1234"), std::string::npos) << list.out;
+  EXPECT_EQ(runShell(aerostat() + " prefs set HighScore int lots" + data, d).status, 2);
+
+  // A run keeps the value: the volume stored outside is the one the game plays at.
+  auto run = runShell(headless(d, "--seconds 2"), d);
+  EXPECT_EQ(run.status, 0) << run.err;
+  EXPECT_EQ(runShell(aerostat() + " prefs get MusicLvl" + data, d).out, "0.4\n");
+}
+
+TEST(CommandLine, DamagedStoreIsMovedAsideAndTheGameStarts) {
+  TempDir d;
+  std::filesystem::create_directories(d / "data");
+  writeFile(d / "data" / "prefs.sqlite3", std::string(4096, '\x5a'));
+  auto r = runShell(headless(d, "--seconds 2"), d);
+  ASSERT_EQ(r.status, 0) << r.err;
+  EXPECT_NE(r.out.find("\"scene\":\"MainGameScene\""), std::string::npos);
+  int aside = 0;
+  for (auto& e : std::filesystem::directory_iterator(d / "data"))
+    aside += e.path().filename().string().find("prefs.sqlite3.") == 0 && e.path().filename().string().find("-wal") == std::string::npos &&
+             e.path().filename().string().find("-shm") == std::string::npos;
+  EXPECT_GE(aside, 1) << "the damaged file is kept beside the new one";
+  EXPECT_NE(testing_support::slurp(d / "data" / "aerostat.log").find("prefs.sqlite3"), std::string::npos);
+}

@@ -1,0 +1,42 @@
+#include <gtest/gtest.h>
+
+#include <SDL.h>
+#include <SDL_image.h>
+
+#include <set>
+
+#include "tests/support/process.h"
+
+using testing_support::aerostat;
+using testing_support::runShell;
+using testing_support::TempDir;
+using testing_support::writeFile;
+
+// The real window under a virtual X server: boot, click PLAY, take a picture.
+TEST(WindowSmoke, ClickStartsARunAndTheScreenshotShowsTheScene) {
+  if (std::system("command -v xvfb-run >/dev/null 2>&1") != 0) GTEST_SKIP() << "xvfb-run is not installed";
+  TempDir d;
+  // PLAY sits at the bottom centre of the home screen (1280x720 window).
+  writeFile(d / "click.txt", "2.5 press StartButton\n3.0 down 400 360\n");
+  std::string cmd = "SDL_AUDIODRIVER=dummy xvfb-run -a -s '-screen 0 1280x720x24' " + aerostat() +
+                    " --data-dir '" + (d / "data").string() + "' --touch-script '" + (d / "click.txt").string() +
+                    "' --screenshot '" + (d / "shot.png").string() + "' --quit-after 4 --state-out '" +
+                    (d / "state.json").string() + "'";
+  auto r = runShell(cmd, d);
+  ASSERT_EQ(r.status, 0) << r.err;
+  EXPECT_NE(testing_support::slurp(d / "state.json").find("\"state\":\"Running\""), std::string::npos)
+      << testing_support::slurp(d / "state.json");
+
+  SDL_Surface* shot = IMG_Load((d / "shot.png").c_str());
+  ASSERT_NE(shot, nullptr) << IMG_GetError();
+  SDL_Surface* rgba = SDL_ConvertSurfaceFormat(shot, SDL_PIXELFORMAT_RGBA32, 0);
+  SDL_FreeSurface(shot);
+  ASSERT_NE(rgba, nullptr);
+  EXPECT_GE(rgba->w, 640);
+  std::set<Uint32> colours;
+  const auto* px = static_cast<const Uint32*>(rgba->pixels);
+  for (int y = 0; y < rgba->h; y += 4)
+    for (int x = 0; x < rgba->w; x += 4) colours.insert(px[y * (rgba->pitch / 4) + x] >> 4 & 0x0f0f0f0f);
+  SDL_FreeSurface(rgba);
+  EXPECT_GT(colours.size(), 50u) << "the picture shows a scene, not one flat colour";
+}

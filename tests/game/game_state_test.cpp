@@ -1,0 +1,128 @@
+#include <gtest/gtest.h>
+
+#include "game/run/game_start_handler.h"
+#include "game/run/pause_menu.h"
+#include "tests/support/game_fixture.h"
+
+using game::ProcessState;
+using testing_support::GameFixture;
+
+class GameState : public GameFixture {
+ protected:
+  void SetUp() override {
+    GameFixture::SetUp();
+    toMainScene();
+  }
+  game::GameStartHandler* startFlags() {
+    engine::GameObject* o = world().find("GamehomeHandler");
+    return o ? o->getComponent<game::GameStartHandler>() : nullptr;
+  }
+  bool active(const std::string& name) {
+    engine::GameObject* o = world().find(name);
+    return o && o->activeInHierarchy();
+  }
+};
+
+TEST_F(GameState, OpensOnHomeWithIdleMusic) {
+  ASSERT_NE(state(), nullptr);
+  EXPECT_EQ(state()->GetState(), ProcessState::Home);
+  EXPECT_TRUE(musicPlaying("Idle"));
+  EXPECT_FALSE(musicPlaying("InGame"));
+  EXPECT_TRUE(active("StartButton"));
+  EXPECT_FALSE(active("PauseButton"));
+  EXPECT_TRUE(world().collisionMatrix().collides(7, 10));
+}
+
+TEST_F(GameState, StartControlStartsARun) {
+  press("StartButton");
+  EXPECT_EQ(state()->GetState(), ProcessState::Running);
+  EXPECT_FALSE(musicPlaying("Idle"));
+  EXPECT_TRUE(musicPlaying("InGame"));
+  EXPECT_FALSE(active("HomeUI"));
+  EXPECT_TRUE(active("PauseButton"));
+}
+
+TEST_F(GameState, PauseStopsTimeAndResumeContinuesTheMusic) {
+  press("StartButton");
+  seconds(1.f);
+  press("PauseButton");
+  EXPECT_EQ(state()->GetState(), ProcessState::Paused);
+  EXPECT_EQ(world().timeScale(), 0.f);
+  EXPECT_TRUE(game::PauseMenu::GameIsPaused);
+  EXPECT_TRUE(active("PauseMenu"));
+  EXPECT_FALSE(active("PauseButton"));
+  EXPECT_FALSE(musicPlaying("InGame"));
+
+  long steps = world().time().fixedStepCount;
+  float clock = world().time().time;
+  seconds(1.f);
+  EXPECT_EQ(world().time().fixedStepCount, steps) << "no physics step while paused";
+  EXPECT_EQ(world().time().time, clock);
+
+  float at = audio->position(musicSource("InGame")->voiceId());
+  press("ResumeButton");
+  EXPECT_EQ(state()->GetState(), ProcessState::Running);
+  EXPECT_EQ(world().timeScale(), 1.f);
+  EXPECT_FALSE(game::PauseMenu::GameIsPaused);
+  EXPECT_FALSE(active("PauseMenu"));
+  EXPECT_TRUE(active("PauseButton"));
+  EXPECT_TRUE(musicPlaying("InGame"));
+  EXPECT_NEAR(audio->position(musicSource("InGame")->voiceId()), at, 0.05f) << "continues where it paused";
+}
+
+TEST_F(GameState, RunningEntryActionsRunAgainOnEveryEntry) {
+  press("StartButton");
+  engine::GameObject* home = state()->RunningToDisable.front().get();
+  ASSERT_NE(home, nullptr);
+  home->setActive(true);
+  state()->SetState(ProcessState::Dead);
+  EXPECT_TRUE(home->activeSelf()) << "other states have no entry actions";
+  state()->SetState(ProcessState::Running);
+  EXPECT_FALSE(home->activeSelf());
+}
+
+TEST_F(GameState, RestartSkipsHomeAndHomeShowsIt) {
+  struct Case {
+    bool pauseOnHome;
+    ProcessState expected;
+    bool idle;
+  } cases[] = {{false, ProcessState::Running, false}, {true, ProcessState::Home, true}};
+  for (const Case& c : cases) {
+    startFlags()->setPauseOnHome(c.pauseOnHome);
+    world().reloadActiveScene();
+    frames(2);
+    EXPECT_EQ(state()->GetState(), c.expected);
+    EXPECT_EQ(musicPlaying("Idle"), c.idle);
+    EXPECT_EQ(musicPlaying("InGame"), !c.idle);
+  }
+}
+
+TEST_F(GameState, StartFlagsHolderLivesAcrossLoadsAndStartsServices) {
+  engine::GameObject* holder = world().find("GamehomeHandler");
+  ASSERT_NE(holder, nullptr);
+  EXPECT_TRUE(holder->survivesLoads());
+  world().reloadActiveScene();
+  frames(1);
+  EXPECT_EQ(world().find("GamehomeHandler"), holder);
+  EXPECT_TRUE(rt->platformServices().initialized());
+  EXPECT_TRUE(rt->platformServices().analyticsCollecting());
+  EXPECT_TRUE(rt->display().neverSleep);
+  EXPECT_TRUE(startFlags()->getcheckForUpdate());
+}
+
+TEST_F(GameState, LayerSwitchComesBackAtSceneStart) {
+  world().collisionMatrix().ignoreLayerCollision(7, 10, true);
+  world().reloadActiveScene();
+  frames(2);
+  EXPECT_TRUE(world().collisionMatrix().collides(7, 10));
+}
+
+TEST(GameStateAlone, MissingStartFlagsHolderOpensOnHome) {
+  engine::Runtime rt(nullptr, nullptr, 1);
+  content::registerContent(rt.world());
+  rt.world().loadSceneNow(content::kMainGameScene);
+  rt.frame(app::kHeadlessFrame);
+  auto* s = rt.world().findObjectOfType<game::GameStateManager>();
+  ASSERT_NE(s, nullptr);
+  EXPECT_EQ(s->GetState(), ProcessState::Home);
+}

@@ -1,0 +1,280 @@
+#include <SDL.h>
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstdlib>
+#include <limits>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "platform/audio/simulated_audio_device.h"
+#include "platform/core/log.h"
+#include "platform/desktop/sdl_audio_device.h"
+
+namespace engine {
+namespace {
+
+ClipPtr tone(float seconds, const std::string& name = "tone") {
+  auto clip = std::make_shared<AudioClip>();
+  clip->name = name;
+  const auto n = static_cast<std::size_t>(seconds * clip->sampleRate);
+  for (std::size_t i = 0; i < n; ++i)
+    clip->samples.push_back(static_cast<std::int16_t>(8000.0 * std::sin(i * 2.0 * 3.14159265 * 440.0 / clip->sampleRate)));
+  return clip;
+}
+
+// ---- Simulated device: a script of calls on one voice, and where it must leave the voice.
+
+struct Step {
+  enum Op { Play, PlayLoop, Pause, Resume, Stop, Update } op;
+  float value = 0.f;  // seconds for Update, pitch for Play/PlayLoop
+};
+
+struct ScriptCase {
+  const char* name;
+  float clipSeconds;
+  std::vector<Step> steps;
+  bool playing;
+  bool paused;
+  float position;
+};
+
+class SimulatedVoiceScript : public ::testing::TestWithParam<ScriptCase> {};
+
+TEST_P(SimulatedVoiceScript, LeavesTheVoiceWhereARealMixerWould) {
+  const ScriptCase& c = GetParam();
+  SimulatedAudioDevice device;
+  const auto voice = device.createVoice();
+  const ClipPtr clip = tone(c.clipSeconds);
+  for (const Step& s : c.steps) {
+    switch (s.op) {
+      case Step::Play: device.play(voice, clip, 1.f, s.value, false); break;
+      case Step::PlayLoop: device.play(voice, clip, 1.f, s.value, true); break;
+      case Step::Pause: device.pause(voice); break;
+      case Step::Resume: device.resume(voice); break;
+      case Step::Stop: device.stop(voice); break;
+      case Step::Update: device.update(s.value); break;
+    }
+  }
+  EXPECT_EQ(device.isPlaying(voice), c.playing);
+  EXPECT_EQ(device.isPaused(voice), c.paused);
+  EXPECT_NEAR(device.position(voice), c.position, 1e-4f);
+}
+
+using S = Step;
+INSTANTIATE_TEST_SUITE_P(
+    Cases, SimulatedVoiceScript,
+    ::testing::Values(
+        ScriptCase{"PlayAdvancesWithRealTime", 1.f, {{S::Play, 1}, {S::Update, 0.3f}}, true, false, 0.3f},
+        ScriptCase{"PlayAgainRestarts", 1.f, {{S::Play, 1}, {S::Update, 0.4f}, {S::Play, 1}}, true, false, 0.f},
+        ScriptCase{"PauseHoldsThePosition", 1.f, {{S::Play, 1}, {S::Update, 0.25f}, {S::Pause}, {S::Update, 0.5f}},
+                   false, true, 0.25f},
+        ScriptCase{"ResumeCarriesOn", 1.f,
+                   {{S::Play, 1}, {S::Update, 0.25f}, {S::Pause}, {S::Update, 0.5f}, {S::Resume}, {S::Update, 0.1f}},
+                   true, false, 0.35f},
+        ScriptCase{"PlayAfterPauseRestartsUnpaused", 1.f, {{S::Play, 1}, {S::Update, 0.2f}, {S::Pause}, {S::Play, 1}},
+                   true, false, 0.f},
+        ScriptCase{"StopEndsAndRewinds", 1.f, {{S::Play, 1}, {S::Update, 0.2f}, {S::Stop}}, false, false, 0.f},
+        ScriptCase{"StopWhilePausedEnds", 1.f, {{S::Play, 1}, {S::Pause}, {S::Stop}}, false, false, 0.f},
+        ScriptCase{"ResumeAfterStopStaysStopped", 1.f, {{S::Play, 1}, {S::Stop}, {S::Resume}, {S::Update, 0.1f}},
+                   false, false, 0.f},
+        ScriptCase{"PauseBeforePlayIsIgnored", 1.f, {{S::Pause}, {S::Update, 0.1f}}, false, false, 0.f},
+        ScriptCase{"OneShotPlaysUpToItsEnd", 1.f, {{S::Play, 1}, {S::Update, 0.99f}}, true, false, 0.99f},
+        ScriptCase{"OneShotEndsOnceItsLengthIsPassed", 1.f, {{S::Play, 1}, {S::Update, 0.6f}, {S::Update, 0.6f}},
+                   false, false, 1.f},
+        ScriptCase{"PausingAnEndedOneShotIsIgnored", 0.5f, {{S::Play, 1}, {S::Update, 0.6f}, {S::Pause}}, false,
+                   false, 0.5f},
+        ScriptCase{"LoopWraps", 1.f, {{S::PlayLoop, 1}, {S::Update, 0.75f}, {S::Update, 0.75f}}, true, false, 0.5f},
+        ScriptCase{"LoopWrapsManyTimesInOneLongFrame", 0.5f, {{S::PlayLoop, 1}, {S::Update, 2.2f}}, true, false, 0.2f},
+        ScriptCase{"PitchSpeedsPlayback", 1.f, {{S::Play, 2}, {S::Update, 0.3f}}, true, false, 0.6f},
+        ScriptCase{"LowPitchSlowsPlayback", 1.f, {{S::Play, 0.5f}, {S::Update, 0.3f}}, true, false, 0.15f},
+        ScriptCase{"HighPitchEndsAOneShotSooner", 1.f, {{S::Play, 2}, {S::Update, 0.55f}}, false, false, 1.f},
+        ScriptCase{"NegativeFrameTimeIsIgnored", 1.f, {{S::Play, 1}, {S::Update, 0.3f}, {S::Update, -5.f}}, true,
+                   false, 0.3f},
+        ScriptCase{"EmptyClipPlaysNothing", 0.f, {{S::Play, 1}, {S::Update, 0.1f}}, false, false, 0.f}),
+    [](const ::testing::TestParamInfo<ScriptCase>& info) { return std::string(info.param.name); });
+
+TEST(SimulatedAudioDevice, VoicesSoundIndependently) {
+  SimulatedAudioDevice device;
+  const auto a = device.createVoice(), b = device.createVoice();
+  device.play(a, tone(1.f, "a"), 1.f, 1.f, false);
+  device.play(b, tone(1.f, "b"), 1.f, 1.f, true);
+  device.update(0.2f);
+  device.pause(a);
+  device.update(0.3f);
+  EXPECT_TRUE(device.isPaused(a));
+  EXPECT_TRUE(device.isPlaying(b));
+  EXPECT_NEAR(device.position(a), 0.2f, 1e-5f);
+  EXPECT_NEAR(device.position(b), 0.5f, 1e-5f);
+  EXPECT_EQ(device.clipName(a), "a");
+  EXPECT_EQ(device.clipName(b), "b");
+  EXPECT_TRUE(device.looping(b));
+  EXPECT_FALSE(device.looping(a));
+}
+
+TEST(SimulatedAudioDevice, VolumeAndPitchAreHeldInRange) {
+  SimulatedAudioDevice device;
+  const auto v = device.createVoice();
+  const float nan = std::numeric_limits<float>::quiet_NaN();
+  struct Case {
+    float given, volume;
+  };
+  for (const Case& c : {Case{0.4f, 0.4f}, Case{1.7f, 1.f}, Case{-0.2f, 0.f}, Case{nan, 0.f}}) {
+    device.setVolume(v, c.given);
+    EXPECT_EQ(device.volume(v), c.volume) << "setVolume(" << c.given << ")";
+    device.play(v, tone(1.f), c.given, 1.f, false);
+    EXPECT_EQ(device.volume(v), c.volume) << "play(volume " << c.given << ")";
+  }
+  device.play(v, tone(1.f), 1.f, nan, false);
+  device.update(0.25f);
+  EXPECT_NEAR(device.position(v), 0.25f, 1e-5f) << "a NaN pitch plays at normal speed";
+  device.play(v, tone(1.f), 1.f, 0.f, false);
+  device.update(0.5f);
+  EXPECT_GT(device.position(v), 0.f) << "a zero pitch must not freeze the voice forever";
+}
+
+TEST(SimulatedAudioDevice, UnknownAndDestroyedVoicesAreIgnored) {
+  SimulatedAudioDevice device;
+  const auto live = device.createVoice();
+  const auto gone = device.createVoice();
+  device.destroyVoice(gone);
+  device.play(live, tone(1.f), 0.5f, 1.f, true);
+  for (AudioDevice::Voice v : {gone, 0, -3, 12345}) {
+    device.play(v, tone(1.f), 1.f, 1.f, false);
+    device.pause(v);
+    device.resume(v);
+    device.setVolume(v, 0.1f);
+    device.stop(v);
+    device.destroyVoice(v);
+    EXPECT_FALSE(device.isPlaying(v));
+    EXPECT_FALSE(device.isPaused(v));
+    EXPECT_FALSE(device.hasVoice(v));
+    EXPECT_EQ(device.clipName(v), "");
+  }
+  device.update(0.1f);
+  EXPECT_TRUE(device.isPlaying(live));
+  EXPECT_EQ(device.volume(live), 0.5f);
+  EXPECT_EQ(device.voiceCount(), 1u);
+  EXPECT_NE(device.createVoice(), gone) << "voice ids are never reused";
+}
+
+TEST(RecordingAudioDevice, RecordsEveryCallInOrder) {
+  RecordingAudioDevice device;
+  const auto v = device.createVoice();
+  device.play(v, tone(1.f, "coin"), 0.7f, 1.25f, true);
+  device.setVolume(v, 2.f);
+  device.pause(v);
+  device.resume(v);
+  device.stop(v);
+  device.play(99, tone(1.f, "ghost"), 1.f, 1.f, false);  // unknown voice: recorded, changes nothing
+  device.destroyVoice(v);
+
+  using K = RecordingAudioDevice::Kind;
+  const auto& e = device.events();
+  ASSERT_EQ(e.size(), 8u);
+  const K kinds[] = {K::Create, K::Play, K::SetVolume, K::Pause, K::Resume, K::Stop, K::Play, K::Destroy};
+  for (std::size_t i = 0; i < e.size(); ++i) EXPECT_EQ(e[i].kind, kinds[i]) << "event " << i;
+  EXPECT_EQ(e[1].voice, v);
+  EXPECT_EQ(e[1].clip, "coin");
+  EXPECT_FLOAT_EQ(e[1].volume, 0.7f);
+  EXPECT_FLOAT_EQ(e[1].pitch, 1.25f);
+  EXPECT_TRUE(e[1].loop);
+  EXPECT_FLOAT_EQ(e[2].volume, 2.f) << "the call as made, before clamping";
+  EXPECT_EQ(e[6].voice, 99);
+  EXPECT_EQ(device.count(K::Play), 2u);
+  EXPECT_EQ(device.playCount("coin"), 1u);
+  EXPECT_FALSE(device.hasVoice(99));
+
+  device.clearEvents();
+  EXPECT_TRUE(device.events().empty());
+}
+
+TEST(RecordingAudioDevice, KeepsTheSimulatedVoiceState) {
+  RecordingAudioDevice device;
+  AudioDevice& base = device;  // the game only sees the interface
+  const auto v = base.createVoice();
+  base.play(v, tone(2.f, "music"), 0.3f, 1.f, true);
+  base.update(0.5f);
+  base.setVolume(v, 0.6f);
+  EXPECT_TRUE(device.isPlaying(v));
+  EXPECT_EQ(device.clipName(v), "music");
+  EXPECT_NEAR(device.position(v), 0.5f, 1e-5f);
+  EXPECT_FLOAT_EQ(device.volume(v), 0.6f);
+  EXPECT_TRUE(device.looping(v));
+}
+
+// ---- The SDL device, on SDL's dummy driver so it runs without sound hardware.
+
+TEST(SdlAudioDevice, OpensOnTheDummyDriverOrDeclines) {
+  setenv("SDL_AUDIODRIVER", "dummy", 1);
+  log::Capture capture;
+  auto device = makeSdlAudioDevice();
+  if (!device) {
+    EXPECT_TRUE(capture.contains("audio")) << "a device that cannot open says why";
+    GTEST_SKIP() << "no audio device could be opened";
+  }
+  EXPECT_EQ(makeSdlAudioDevice(), nullptr) << "the mixer is held by the first device";
+
+  const ClipPtr music = tone(2.f, "music");
+  const auto v = device->createVoice();
+  device->play(v, music, 0.8f, 1.f, true);
+  EXPECT_TRUE(device->isPlaying(v));
+  device->pause(v);
+  EXPECT_TRUE(device->isPaused(v));
+  EXPECT_FALSE(device->isPlaying(v));
+  device->resume(v);
+  EXPECT_TRUE(device->isPlaying(v));
+  EXPECT_FALSE(device->isPaused(v));
+  device->setVolume(v, std::numeric_limits<float>::quiet_NaN());
+  device->play(v, music, 1.f, 1.5f, true);  // a resampled copy
+  EXPECT_TRUE(device->isPlaying(v));
+  device->stop(v);
+  EXPECT_FALSE(device->isPlaying(v));
+  EXPECT_FALSE(device->isPaused(v));
+  device->play(v, nullptr, 1.f, 1.f, false);
+  EXPECT_FALSE(device->isPlaying(v));
+
+  // More voices than the mixer starts with, all sounding together.
+  std::vector<AudioDevice::Voice> voices;
+  for (int i = 0; i < 20; ++i) {
+    voices.push_back(device->createVoice());
+    device->play(voices.back(), music, 0.1f, 1.f + 0.05f * i, true);
+  }
+  for (auto voice : voices) EXPECT_TRUE(device->isPlaying(voice)) << "voice " << voice;
+  device->destroyVoice(voices[3]);
+  EXPECT_FALSE(device->isPlaying(voices[3]));
+  const auto reused = device->createVoice();
+  device->play(reused, music, 0.1f, 1.f, true);
+  for (auto voice : voices) {
+    if (voice != voices[3]) {
+      EXPECT_TRUE(device->isPlaying(voice)) << "voice " << voice << " lost its channel";
+    }
+  }
+
+  // A short one-shot ends on its own (the dummy driver consumes audio in real time).
+  const auto blip = device->createVoice();
+  device->play(blip, tone(0.05f, "blip"), 1.f, 1.f, false);
+  for (int waited = 0; waited < 5000 && device->isPlaying(blip); waited += 10) SDL_Delay(10);
+  EXPECT_FALSE(device->isPlaying(blip));
+
+  for (AudioDevice::Voice unknown : {0, 777}) {
+    device->play(unknown, music, 1.f, 1.f, false);
+    device->pause(unknown);
+    device->resume(unknown);
+    device->stop(unknown);
+    device->destroyVoice(unknown);
+    EXPECT_FALSE(device->isPlaying(unknown));
+  }
+
+  device.reset();
+  auto again = makeSdlAudioDevice();
+  ASSERT_NE(again, nullptr) << "a closed device can be opened again";
+  const auto w = again->createVoice();
+  again->play(w, music, 1.f, 1.f, true);
+  EXPECT_TRUE(again->isPlaying(w));
+}
+
+}  // namespace
+}  // namespace engine

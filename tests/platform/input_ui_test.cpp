@@ -1,0 +1,193 @@
+#include <gtest/gtest.h>
+
+#include "platform/core/world.h"
+#include "platform/input/input.h"
+#include "platform/runtime/runtime.h"
+#include "platform/runtime/touch_script.h"
+#include "platform/ui/ui.h"
+
+using engine::Input;
+using engine::TouchPhase;
+using engine::Vec2;
+
+namespace {
+
+std::vector<TouchPhase> phasesOverFrames(Input& in, const std::vector<std::function<void()>>& perFrame) {
+  std::vector<TouchPhase> out;
+  for (auto& f : perFrame) {
+    if (f) f();
+    in.beginFrame();
+    out.push_back(in.touchCount() ? in.getTouch(0).phase : TouchPhase::Canceled);
+  }
+  return out;
+}
+
+}  // namespace
+
+TEST(Input, PhasesOfOneTouch) {
+  Input in;
+  auto phases = phasesOverFrames(in, {[&] { in.pressDown(0, {10, 10}); }, nullptr, [&] { in.moveTo(0, {20, 10}); },
+                                      nullptr, [&] { in.release(0, {20, 10}); }});
+  EXPECT_EQ(phases, (std::vector<TouchPhase>{TouchPhase::Began, TouchPhase::Stationary, TouchPhase::Moved,
+                                             TouchPhase::Stationary, TouchPhase::Ended}));
+  in.beginFrame();
+  EXPECT_EQ(in.touchCount(), 0) << "an ended touch is gone the frame after";
+}
+
+TEST(Input, TapWithinOneFrameIsSeenAsBeganThenEnded) {
+  Input in;
+  in.pressDown(0, {5, 5});
+  in.release(0, {5, 5});
+  in.beginFrame();
+  ASSERT_EQ(in.touchCount(), 1);
+  EXPECT_EQ(in.getTouch(0).phase, TouchPhase::Began);
+  in.beginFrame();
+  ASSERT_EQ(in.touchCount(), 1);
+  EXPECT_EQ(in.getTouch(0).phase, TouchPhase::Ended);
+}
+
+TEST(Input, TwoFingersAreIndependentAndBackLastsOneFrame) {
+  Input in;
+  in.pressDown(0, {1, 1});
+  in.pressDown(1, {2, 2});
+  in.pressBack();
+  in.beginFrame();
+  EXPECT_EQ(in.touchCount(), 2);
+  EXPECT_TRUE(in.backPressed());
+  in.release(1, {2, 2});
+  in.beginFrame();
+  EXPECT_FALSE(in.backPressed());
+  ASSERT_EQ(in.touchCount(), 2);
+  EXPECT_EQ(in.getTouch(0).phase, TouchPhase::Stationary);
+  EXPECT_EQ(in.getTouch(1).phase, TouchPhase::Ended);
+}
+
+// --- UI routing
+
+class UiFixture : public ::testing::Test {
+ protected:
+  engine::Runtime rt{nullptr, nullptr, 1};
+  engine::World& w = rt.world();
+  int clicks = 0;
+  engine::Button* button = nullptr;
+  engine::Slider* slider = nullptr;
+
+  void SetUp() override {
+    rt.display().width = 1920;
+    rt.display().height = 1080;
+    w.build([&] {
+      auto& canvas = w.createObject("Canvas");
+      canvas.addComponent<engine::Canvas>();
+      auto& b = w.createObject("Button", &canvas);
+      b.addComponent<engine::UIRect>().place({0.f, 0.f}, {100.f, 100.f}, {200.f, 100.f});  // 0..200 x 50..150
+      b.addComponent<engine::Image>();
+      button = &b.addComponent<engine::Button>();
+      button->addListener([this] { ++clicks; });
+      auto& s = w.createObject("Slider", &canvas);
+      s.addComponent<engine::UIRect>().place({0.f, 0.f}, {1000.f, 500.f}, {1000.f, 50.f});  // x 500..1500
+      s.addComponent<engine::Image>();
+      slider = &s.addComponent<engine::Slider>();
+    });
+  }
+  void frameWith(std::function<void()> f = nullptr) {
+    if (f) f();
+    rt.frame(1.f / 60.f);
+  }
+};
+
+TEST_F(UiFixture, ButtonClicksOnReleaseOverItself) {
+  frameWith([&] { rt.input().pressDown(0, {100, 100}); });
+  EXPECT_TRUE(rt.input().isPointerOverUI(0));
+  EXPECT_TRUE(button->pressed());
+  EXPECT_EQ(clicks, 0) << "nothing happens on the way down";
+  frameWith([&] { rt.input().release(0, {110, 100}); });
+  EXPECT_EQ(clicks, 1);
+}
+
+TEST_F(UiFixture, ReleaseElsewhereOrDisabledButtonDoesNotClick) {
+  frameWith([&] { rt.input().pressDown(0, {100, 100}); });
+  frameWith([&] { rt.input().moveTo(0, {900, 900}); });
+  frameWith([&] { rt.input().release(0, {900, 900}); });
+  EXPECT_EQ(clicks, 0);
+  button->interactable = false;
+  frameWith([&] { rt.input().pressDown(0, {100, 100}); });
+  frameWith([&] { rt.input().release(0, {100, 100}); });
+  EXPECT_EQ(clicks, 0);
+  EXPECT_TRUE(rt.input().isPointerOverUI(0)) << "a disabled control still covers the game";
+}
+
+TEST_F(UiFixture, TouchOffTheUiReachesTheGame) {
+  frameWith([&] { rt.input().pressDown(0, {1800, 1000}); });
+  EXPECT_FALSE(rt.input().isPointerOverUI(0));
+}
+
+TEST_F(UiFixture, SliderFollowsTheFingerAndNotifies) {
+  std::vector<float> seen;
+  slider->addListener([&](float v) { seen.push_back(v); });
+  frameWith([&] { rt.input().pressDown(0, {750, 500}); });
+  EXPECT_NEAR(slider->value(), 0.25f, 1e-3f);
+  frameWith([&] { rt.input().moveTo(0, {2000, 500}); });
+  EXPECT_FLOAT_EQ(slider->value(), 1.f) << "held to its range";
+  ASSERT_EQ(seen.size(), 2u);
+  slider->setValueWithoutNotify(0.5f);
+  EXPECT_EQ(seen.size(), 2u);
+}
+
+TEST_F(UiFixture, CanvasScalesToScreen) {
+  rt.display().width = 960;
+  rt.display().height = 540;
+  auto r = button->gameObject().getComponent<engine::UIRect>()->screenRect(960, 540);
+  EXPECT_FLOAT_EQ(r.x, 0.f);
+  EXPECT_FLOAT_EQ(r.y, 25.f);
+  EXPECT_FLOAT_EQ(r.w, 100.f);
+}
+
+TEST_F(UiFixture, ScriptedPressTapsTheNamedControl) {
+  engine::ScriptPlayer player(engine::parseTouchScript("0 press Button\n"));
+  for (int i = 0; i < 3; ++i) {
+    player.feed(rt, i / 60.0);
+    rt.frame(1.f / 60.f);
+  }
+  EXPECT_EQ(clicks, 1);
+}
+
+// --- touch scripts
+
+TEST(TouchScript, ParsesEveryAction) {
+  auto events = engine::parseTouchScript(
+      "# a comment\n"
+      "0.5 down 10 20\n"
+      "\n"
+      "0.75 move 11 21 2   # finger 2\n"
+      "1 up 11 21\n"
+      "2 press Start Button\n"
+      "3 back\n");
+  ASSERT_EQ(events.size(), 5u);
+  EXPECT_EQ(events[0].kind, engine::ScriptEvent::Kind::Down);
+  EXPECT_EQ(events[0].position, (Vec2{10, 20}));
+  EXPECT_EQ(events[1].finger, 2);
+  EXPECT_EQ(events[3].target, "Start Button");
+  EXPECT_EQ(events[4].kind, engine::ScriptEvent::Kind::Back);
+  EXPECT_EQ(events[4].line, 7);
+}
+
+TEST(TouchScript, RejectsBadLinesNamingThem) {
+  struct Case {
+    const char* text;
+    int line;
+  } cases[] = {
+      {"x down 1 2\n", 1},         {"1 jump 1 2\n", 1},       {"1 down 1\n", 1},
+      {"1 down a b\n", 1},         {"1 press\n", 1},          {"0 back\n2 down 1 2\n1 up 1 2\n", 3},
+      {"1 down 1 2 -1\n", 1},      {"-1 back\n", 1},          {"ok\n", 1},
+      {"1 back now\n", 1},         {"0 down 1 2\n0 down nan 2\n", 2},
+  };
+  for (const Case& c : cases) {
+    try {
+      engine::parseTouchScript(c.text);
+      ADD_FAILURE() << "accepted: " << c.text;
+    } catch (const engine::ScriptError& e) {
+      EXPECT_EQ(e.line, c.line) << c.text;
+      EXPECT_NE(std::string(e.what()).find("line " + std::to_string(c.line)), std::string::npos) << e.what();
+    }
+  }
+}

@@ -1,0 +1,625 @@
+#include "platform/prefs/pref_store.h"
+
+#include <gtest/gtest.h>
+#include <poll.h>
+#include <signal.h>
+#include <sqlite3.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <atomic>
+#include <bit>
+#include <cfloat>
+#include <chrono>
+#include <cstdint>
+#include <cstdlib>
+#include <cstring>
+#include <fstream>
+#include <functional>
+#include <iterator>
+#include <limits>
+#include <optional>
+#include <random>
+#include <regex>
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+#include "platform/core/log.h"
+#include "platform/prefs/data_folder.h"
+
+namespace fs = std::filesystem;
+using engine::PrefStore;
+using Kind = PrefStore::Kind;
+
+namespace {
+
+class TempDir {
+ public:
+  TempDir() {
+    static std::atomic<int> counter{0};
+    std::random_device random;
+    path_ = fs::temp_directory_path() / ("aerostat-prefs-" + std::to_string(::getpid()) + "-" +
+                                         std::to_string(counter++) + "-" + std::to_string(random()));
+    fs::create_directories(path_);
+  }
+  ~TempDir() {
+    std::error_code ec;
+    fs::remove_all(path_, ec);
+  }
+  TempDir(const TempDir&) = delete;
+  TempDir& operator=(const TempDir&) = delete;
+  const fs::path& path() const { return path_; }
+
+ private:
+  fs::path path_;
+};
+
+// Tests that provoke warnings keep them off the terminal.
+class QuietLog {
+ public:
+  QuietLog() { engine::log::setQuiet(true); }
+  ~QuietLog() { engine::log::setQuiet(false); }
+};
+
+std::string readBytes(const fs::path& file) {
+  std::ifstream in(file, std::ios::binary);
+  return std::string(std::istreambuf_iterator<char>(in), {});
+}
+
+void writeBytes(const fs::path& file, const std::string& bytes) {
+  std::ofstream(file, std::ios::binary | std::ios::trunc) << bytes;
+}
+
+PrefStore::Entry intEntry(std::string key, std::int32_t v) { return {std::move(key), Kind::Int, v, 0.f, {}}; }
+PrefStore::Entry floatEntry(std::string key, float v) { return {std::move(key), Kind::Float, 0, v, {}}; }
+PrefStore::Entry stringEntry(std::string key, std::string v) {
+  return {std::move(key), Kind::String, 0, 0.f, std::move(v)};
+}
+
+void store(PrefStore& prefs, const PrefStore::Entry& e) {
+  switch (e.kind) {
+    case Kind::Int: prefs.setInt(e.key, e.intValue); break;
+    case Kind::Float: prefs.setFloat(e.key, e.floatValue); break;
+    case Kind::String: prefs.setString(e.key, e.stringValue); break;
+  }
+}
+
+// Reads through the getter of the entry's kind, with a default that cannot match.
+void expectStored(const PrefStore& prefs, const PrefStore::Entry& e) {
+  SCOPED_TRACE("key '" + e.key + "'");
+  switch (e.kind) {
+    case Kind::Int:
+      EXPECT_EQ(prefs.getInt(e.key, e.intValue ^ 1), e.intValue);
+      break;
+    case Kind::Float:
+      EXPECT_EQ(std::bit_cast<std::uint32_t>(prefs.getFloat(e.key, 12345.f)),
+                std::bit_cast<std::uint32_t>(e.floatValue));
+      break;
+    case Kind::String:
+      EXPECT_EQ(prefs.getString(e.key, "<default>"), e.stringValue);
+      break;
+  }
+}
+
+bool sameEntry(const PrefStore::Entry& a, const PrefStore::Entry& b) {
+  return a.key == b.key && a.kind == b.kind && a.intValue == b.intValue &&
+         std::bit_cast<std::uint32_t>(a.floatValue) == std::bit_cast<std::uint32_t>(b.floatValue) &&
+         a.stringValue == b.stringValue;
+}
+
+std::vector<PrefStore::Entry> roundTripTable() {
+  return {
+      intEntry("negative", -7),
+      intEntry("int min", std::numeric_limits<std::int32_t>::min()),
+      intEntry("int max", std::numeric_limits<std::int32_t>::max()),
+      intEntry("Coins", 1),
+      intEntry("coins", 2),
+      stringEntry("COINS", "three"),
+      intEntry("", 42),
+      floatEntry("point four", 0.4f),
+      floatEntry("tiny", 1e-38f),
+      floatEntry("denormal", 1e-45f),
+      floatEntry("negative zero", -0.f),
+      floatEntry("max float", FLT_MAX),
+      floatEntry("infinity", std::numeric_limits<float>::infinity()),
+      floatEntry("nan payload", std::bit_cast<float>(std::uint32_t{0x7fc12345})),
+      stringEntry("empty", ""),
+      stringEntry("unicode", "Zo\u00eb \u6c17\u7403 \U0001F388"),
+      stringEntry("embedded nul", std::string("a\0b", 3)),
+      stringEntry("long", std::string(100000, 'x')),
+  };
+}
+
+TEST(PrefStoreTest, RoundTripsEveryKindAndPersistsAcrossReopen) {
+  TempDir dir;
+  const fs::path file = dir.path() / "prefs.sqlite3";
+  auto entries = roundTripTable();
+  {
+    PrefStore prefs(file);
+    for (const auto& e : entries) store(prefs, e);
+    for (const auto& e : entries) expectStored(prefs, e);
+  }
+  engine::log::Capture capture;
+  PrefStore reopened(file);
+  EXPECT_TRUE(capture.lines().empty());
+  for (const auto& e : entries) expectStored(reopened, e);
+
+  std::sort(entries.begin(), entries.end(), [](auto& a, auto& b) { return a.key < b.key; });
+  auto listed = reopened.list();
+  ASSERT_EQ(listed.size(), entries.size());
+  for (std::size_t i = 0; i < entries.size(); ++i)
+    EXPECT_TRUE(sameEntry(listed[i], entries[i])) << "at " << i << ": '" << listed[i].key << "'";
+}
+
+TEST(PrefStoreTest, InMemoryStoreRoundTrips) {
+  PrefStore prefs;
+  for (const auto& e : roundTripTable()) store(prefs, e);
+  for (const auto& e : roundTripTable()) expectStored(prefs, e);
+  EXPECT_EQ(prefs.list().size(), roundTripTable().size());
+}
+
+TEST(PrefStoreTest, MissingKeysAndOtherKindsGiveTheDefault) {
+  PrefStore prefs;
+  prefs.setInt("i", 5);
+  prefs.setFloat("f", 1.5f);
+  prefs.setString("s", "text");
+  for (const char* key : {"i", "f", "s", "missing", "I"}) {
+    SCOPED_TRACE(key);
+    const std::string k = key;
+    if (k != "i") {
+      EXPECT_EQ(prefs.getInt(k, -3), -3);
+    }
+    if (k != "f") {
+      EXPECT_EQ(prefs.getFloat(k, 2.5f), 2.5f);
+    }
+    if (k != "s") {
+      EXPECT_EQ(prefs.getString(k, "dflt"), "dflt");
+    }
+  }
+  EXPECT_EQ(prefs.getInt("missing"), 0);
+  EXPECT_EQ(prefs.getFloat("missing"), 0.f);
+  EXPECT_EQ(prefs.getString("missing"), "");
+}
+
+TEST(PrefStoreTest, OverwriteReplacesValueAndKind) {
+  PrefStore prefs;
+  prefs.setInt("k", 1);
+  prefs.setInt("k", 2);
+  EXPECT_EQ(prefs.getInt("k"), 2);
+  prefs.setString("k", "now a string");
+  EXPECT_EQ(prefs.getInt("k", -1), -1);
+  EXPECT_EQ(prefs.getString("k"), "now a string");
+  prefs.setFloat("k", 0.25f);
+  EXPECT_EQ(prefs.getString("k", "d"), "d");
+  EXPECT_EQ(prefs.getFloat("k"), 0.25f);
+  auto listed = prefs.list();
+  ASSERT_EQ(listed.size(), 1u);
+  EXPECT_EQ(listed[0].kind, Kind::Float);
+}
+
+// A default-constructed string_view has no data pointer; it must still mean "".
+TEST(PrefStoreTest, NullStringViewsAreEmptyStrings) {
+  PrefStore prefs;
+  prefs.setString(std::string_view{}, std::string_view{});
+  EXPECT_EQ(prefs.getString("", "d"), "");
+  prefs.setInt(std::string_view{}, 4);
+  EXPECT_EQ(prefs.getInt(""), 4);
+}
+
+// ---- files that cannot be used -------------------------------------------------------------
+
+// A real store with enough rows to span several pages.
+void makeStore(const fs::path& file) {
+  PrefStore prefs(file);
+  for (int i = 0; i < 100; ++i) prefs.setString("key" + std::to_string(i), std::string(200, 'a' + i % 26));
+}
+
+struct BadFileCase {
+  const char* name;
+  std::function<void(const fs::path&)> make;
+  bool needsNonRoot = false;
+};
+
+const BadFileCase kBadFiles[] = {
+    {"Garbage",
+     [](const fs::path& f) { writeBytes(f, std::string(5000, '\x5a') + "not a database"); }},
+    {"GarbageWithWalSiblings",
+     [](const fs::path& f) {
+       writeBytes(f, std::string(8192, '\x33'));
+       writeBytes(f.string() + "-wal", std::string(3000, '\x11'));
+       writeBytes(f.string() + "-shm", std::string(32768, '\x22'));
+     }},
+    {"Truncated",
+     [](const fs::path& f) {
+       makeStore(f);
+       fs::resize_file(f, fs::file_size(f) / 2);
+     }},
+    {"CorruptPage",
+     [](const fs::path& f) {
+       makeStore(f);
+       std::string bytes = readBytes(f);
+       ASSERT_GT(bytes.size(), 8192u);
+       std::fill(bytes.begin() + 4096, bytes.begin() + 8192, '\xa5');
+       writeBytes(f, bytes);
+     }},
+    {"FreelistCountWrong",  // still readable, but the integrity check flags it
+     [](const fs::path& f) {
+       makeStore(f);
+       std::string bytes = readBytes(f);
+       bytes[39] = 7;  // the header's freelist page count, big-endian at offset 36
+       writeBytes(f, bytes);
+     }},
+    {"ForeignTable",
+     [](const fs::path& f) {
+       sqlite3* db = nullptr;
+       ASSERT_EQ(sqlite3_open(f.c_str(), &db), SQLITE_OK);
+       ASSERT_EQ(sqlite3_exec(db, "CREATE TABLE prefs (name TEXT, data BLOB); INSERT INTO prefs VALUES ('a', x'00')",
+                              nullptr, nullptr, nullptr),
+                 SQLITE_OK);
+       sqlite3_close(db);
+     }},
+    {"Directory",
+     [](const fs::path& f) {
+       fs::create_directory(f);
+       writeBytes(f / "inside.txt", "kept");
+     }},
+    {"Unreadable",
+     [](const fs::path& f) {
+       makeStore(f);
+       fs::permissions(f, fs::perms::none);
+     },
+     true},
+};
+
+void PrintTo(const BadFileCase& c, std::ostream* os) { *os << c.name; }
+
+class PrefStoreBadFileTest : public testing::TestWithParam<BadFileCase> {};
+
+// Name and bytes of the store and its siblings, or of the files inside a directory. The -shm
+// file is an index SQLite rebuilds on open, so only its presence counts.
+using Snapshot = std::vector<std::pair<std::string, std::string>>;
+
+Snapshot snapshot(const fs::path& file) {
+  Snapshot files;
+  if (fs::is_directory(file)) {
+    for (const auto& e : fs::directory_iterator(file))
+      files.emplace_back(e.path().filename().string(), readBytes(e.path()));
+    return files;
+  }
+  for (const char* suffix : {"", "-wal", "-shm"}) {
+    fs::path p = file.string() + suffix;
+    if (fs::exists(p)) files.emplace_back(suffix, std::string(suffix) == "-shm" ? "" : readBytes(p));
+  }
+  return files;
+}
+
+std::string describe(const Snapshot& files) {
+  std::string text;
+  for (const auto& [name, bytes] : files) text += "'" + name + "' " + std::to_string(bytes.size()) + " bytes; ";
+  return text;
+}
+
+std::vector<fs::path> asideFiles(const fs::path& dir) {
+  std::vector<fs::path> found;
+  for (const auto& e : fs::directory_iterator(dir)) {
+    const std::string name = e.path().filename().string();
+    if (name.starts_with("prefs.sqlite3.bad-") && !name.ends_with("-wal") && !name.ends_with("-shm"))
+      found.push_back(e.path());
+  }
+  std::sort(found.begin(), found.end());
+  return found;
+}
+
+TEST_P(PrefStoreBadFileTest, IsMovedAsideAndReplacedByAFreshStore) {
+  const BadFileCase& c = GetParam();
+  if (c.needsNonRoot && ::geteuid() == 0) GTEST_SKIP() << "root reads every file";
+  TempDir dir;
+  const fs::path file = dir.path() / "prefs.sqlite3";
+  c.make(file);
+  if (HasFatalFailure()) return;
+  const bool wasDirectory = fs::is_directory(file);
+  if (c.needsNonRoot) fs::permissions(file, fs::perms::owner_read);  // to snapshot it
+  const auto before = snapshot(file);
+  if (c.needsNonRoot) fs::permissions(file, fs::perms::none);
+
+  QuietLog quiet;
+  engine::log::Capture capture;
+  {
+    PrefStore prefs(file);
+    EXPECT_TRUE(prefs.list().empty());
+    prefs.setInt("after", 7);
+    EXPECT_EQ(prefs.getInt("after"), 7);
+  }
+
+  auto asides = asideFiles(dir.path());
+  ASSERT_EQ(asides.size(), 1u);
+  const fs::path aside = asides[0];
+  EXPECT_TRUE(std::regex_match(aside.filename().string(), std::regex(R"(prefs\.sqlite3\.bad-\d{8}T\d{6})")))
+      << aside;
+  EXPECT_EQ(fs::is_directory(aside), wasDirectory);
+  if (c.needsNonRoot) fs::permissions(aside, fs::perms::owner_read);
+  const Snapshot after = snapshot(aside);
+  EXPECT_TRUE(after == before) << "aside: " << describe(after) << "before: " << describe(before);
+  EXPECT_TRUE(capture.contains(file.string()) && capture.contains(aside.string()));
+
+  capture.clear();
+  PrefStore reopened(file);
+  EXPECT_TRUE(capture.lines().empty()) << capture.lines().front();
+  EXPECT_EQ(reopened.getInt("after"), 7);
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, PrefStoreBadFileTest, testing::ValuesIn(kBadFiles),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+TEST(PrefStoreTest, EachBadFileGetsItsOwnAsideName) {
+  TempDir dir;
+  const fs::path file = dir.path() / "prefs.sqlite3";
+  QuietLog quiet;
+  for (const char* bytes : {"first bad file", "second bad file"}) {
+    writeBytes(file, std::string(bytes) + std::string(2000, '!'));
+    PrefStore prefs(file);
+  }
+  auto asides = asideFiles(dir.path());
+  ASSERT_EQ(asides.size(), 2u);
+  std::vector<std::string> contents{readBytes(asides[0]).substr(0, 6), readBytes(asides[1]).substr(0, 6)};
+  std::sort(contents.begin(), contents.end());
+  EXPECT_EQ(contents, (std::vector<std::string>{"first ", "second"}));
+}
+
+TEST(PrefStoreTest, EmptyFileIsAFreshStoreNotABadOne) {
+  TempDir dir;
+  const fs::path file = dir.path() / "prefs.sqlite3";
+  writeBytes(file, "");
+  engine::log::Capture capture;
+  PrefStore prefs(file);
+  prefs.setString("k", "v");
+  EXPECT_TRUE(capture.lines().empty());
+  EXPECT_TRUE(asideFiles(dir.path()).empty());
+  EXPECT_EQ(PrefStore(file).getString("k"), "v");
+}
+
+// Renaming a store another process holds would break that process.
+TEST(PrefStoreTest, StoreLockedByAnotherConnectionIsLeftInPlace) {
+  TempDir dir;
+  const fs::path file = dir.path() / "prefs.sqlite3";
+  sqlite3* other = nullptr;
+  ASSERT_EQ(sqlite3_open(file.c_str(), &other), SQLITE_OK);
+  ASSERT_EQ(sqlite3_exec(other, "PRAGMA locking_mode=EXCLUSIVE; CREATE TABLE t (x); BEGIN EXCLUSIVE; INSERT INTO t VALUES (1)",
+                         nullptr, nullptr, nullptr),
+            SQLITE_OK);
+  QuietLog quiet;
+  engine::log::Capture capture;
+  {
+    PrefStore prefs(file);
+    EXPECT_FALSE(capture.lines().empty());
+    prefs.setInt("k", 3);  // kept in memory
+    EXPECT_EQ(prefs.getInt("k"), 3);
+  }
+  EXPECT_TRUE(asideFiles(dir.path()).empty());
+  EXPECT_EQ(sqlite3_exec(other, "COMMIT", nullptr, nullptr, nullptr), SQLITE_OK);
+  sqlite3_close(other);
+  capture.clear();
+  PrefStore after(file);
+  EXPECT_TRUE(capture.lines().empty());
+}
+
+TEST(PrefStoreTest, FallsBackToMemoryWhenNoFileCanBeMade) {
+  TempDir dir;
+  const fs::path file = dir.path() / "no such folder" / "prefs.sqlite3";
+  QuietLog quiet;
+  std::vector<engine::log::Level> levels;
+  int id = engine::log::addListener([&](engine::log::Level level, std::string_view) { levels.push_back(level); });
+  PrefStore prefs(file);
+  engine::log::removeListener(id);
+  EXPECT_EQ(levels, std::vector<engine::log::Level>{engine::log::Level::Error});
+  prefs.setString("k", "v");
+  EXPECT_EQ(prefs.getString("k"), "v");
+  EXPECT_FALSE(fs::exists(file.parent_path()));
+}
+
+// A store left read-only (say by a run as another user) is replaced by a writable one that
+// keeps its values.
+TEST(PrefStoreTest, ReadOnlyStoreIsReplacedKeepingItsValues) {
+  if (::geteuid() == 0) GTEST_SKIP() << "root writes every file";
+  TempDir dir;
+  const fs::path file = dir.path() / "prefs.sqlite3";
+  {
+    PrefStore prefs(file);
+    prefs.setInt("Coins", 250);
+    prefs.setFloat("Volume", 0.4f);
+  }
+  fs::permissions(file, fs::perms::owner_read);
+  QuietLog quiet;
+  engine::log::Capture capture;
+  {
+    PrefStore prefs(file);
+    EXPECT_EQ(prefs.getInt("Coins"), 250);
+    EXPECT_EQ(prefs.getFloat("Volume"), 0.4f);
+    prefs.setInt("Coins", 300);
+  }
+  EXPECT_EQ(asideFiles(dir.path()).size(), 1u);
+  EXPECT_TRUE(capture.contains(file.string()));
+  PrefStore reopened(file);
+  EXPECT_EQ(reopened.getInt("Coins"), 300);
+  EXPECT_EQ(reopened.getFloat("Volume"), 0.4f);
+}
+
+// ---- durability under SIGKILL ----------------------------------------------------------------
+
+constexpr int kKeys = 50;
+
+std::string durableKey(std::int32_t i) { return "k" + std::to_string(i % kKeys); }
+
+// Child side: acknowledges each sequence number once both of its setters have returned.
+[[noreturn]] void writeUntilKilled(const fs::path& file, int ackFd) {
+  {
+    PrefStore prefs(file);
+    for (std::int32_t i = 0; i < std::numeric_limits<std::int32_t>::max(); ++i) {
+      prefs.setInt(durableKey(i), i);
+      prefs.setInt("counter", i);
+      if (::write(ackFd, &i, sizeof i) != sizeof i) break;
+    }
+  }
+  ::_exit(0);
+}
+
+// Reads acknowledgements until the deadline (counted from the first one) or, with no deadline,
+// until the child's end closes. Returns the last one seen, -1 if none.
+std::int32_t readAcks(int fd, std::optional<std::chrono::milliseconds> afterFirst) {
+  std::int32_t last = -1;
+  std::string pending;
+  auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+  for (;;) {
+    int timeoutMs = -1;
+    if (afterFirst) {
+      auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now());
+      if (left.count() <= 0) return last;
+      timeoutMs = static_cast<int>(left.count());
+    }
+    pollfd p{fd, POLLIN, 0};
+    if (::poll(&p, 1, timeoutMs) <= 0) continue;
+    char buffer[4096];
+    ssize_t n = ::read(fd, buffer, sizeof buffer);
+    if (n <= 0) return last;
+    if (last < 0 && afterFirst) deadline = std::chrono::steady_clock::now() + *afterFirst;
+    pending.append(buffer, static_cast<std::size_t>(n));
+    const std::size_t whole = pending.size() / sizeof last * sizeof last;
+    if (whole > 0) std::memcpy(&last, pending.data() + whole - sizeof last, sizeof last);
+    pending.erase(0, whole);
+  }
+}
+
+TEST(PrefStoreDurabilityTest, KeepsEveryAcknowledgedWriteThroughSigkill) {
+  std::mt19937 rng(std::random_device{}());
+  for (int round = 0; round < 5; ++round) {
+    SCOPED_TRACE("round " + std::to_string(round));
+    TempDir dir;
+    const fs::path file = dir.path() / "prefs.sqlite3";
+    int fds[2];
+    ASSERT_EQ(::pipe(fds), 0);
+    pid_t child = ::fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+      ::close(fds[0]);
+      writeUntilKilled(file, fds[1]);
+    }
+    ::close(fds[1]);
+    const auto runFor = std::chrono::milliseconds(std::uniform_int_distribution(20, 300)(rng));
+    std::int32_t acked = readAcks(fds[0], runFor);
+    ::kill(child, SIGKILL);
+    int status = 0;
+    ::waitpid(child, &status, 0);
+    acked = std::max(acked, readAcks(fds[0], std::nullopt));  // acknowledged before the kill landed
+    ::close(fds[0]);
+    ASSERT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL);
+    ASSERT_GE(acked, 0) << "the child never acknowledged a write";
+
+    engine::log::Capture capture;
+    PrefStore prefs(file);
+    EXPECT_TRUE(capture.lines().empty());
+    // Writes land in order, so the counter fixes every other key; at most the one write after
+    // the last acknowledgement may also have landed.
+    const std::int32_t counter = prefs.getInt("counter", -1);
+    ASSERT_GE(counter, acked);
+    ASSERT_LE(counter, acked + 1);
+    for (std::int32_t k = 0; k < kKeys; ++k) {
+      const std::int32_t value = prefs.getInt("k" + std::to_string(k), -1);
+      const std::int32_t expected = counter >= k ? counter - (counter - k) % kKeys : -1;
+      const bool nextLanded = (counter + 1) % kKeys == k && value == counter + 1;
+      EXPECT_TRUE(value == expected || nextLanded) << "k" << k << " = " << value << ", counter " << counter;
+    }
+  }
+}
+
+// ---- data folder ------------------------------------------------------------------------------
+
+class ScopedEnv {
+ public:
+  ScopedEnv(const char* name, std::optional<std::string> value) : name_(name) {
+    if (const char* old = std::getenv(name)) old_ = old;
+    set(value);
+  }
+  ~ScopedEnv() { set(old_); }
+  ScopedEnv(const ScopedEnv&) = delete;
+  ScopedEnv& operator=(const ScopedEnv&) = delete;
+
+ private:
+  void set(const std::optional<std::string>& value) {
+    if (value)
+      ::setenv(name_, value->c_str(), 1);
+    else
+      ::unsetenv(name_);
+  }
+  const char* name_;
+  std::optional<std::string> old_;
+};
+
+struct DataFolderCase {
+  const char* name;
+  std::optional<std::string> override;  // relative to the temp dir
+  std::optional<std::string> xdg;       // relative to the temp dir unless it starts with '!'
+  std::string expected;                 // relative to the temp dir
+};
+
+const DataFolderCase kDataFolders[] = {
+    {"Override", "games/mine", "xdg", "games/mine"},
+    {"OverrideWithTrailingSlash", "games/mine/", std::nullopt, "games/mine"},
+    {"XdgDataHome", std::nullopt, "xdg", "xdg/aerostat"},
+    {"RelativeXdgIsIgnored", std::nullopt, "!relative/dir", "home/.local/share/aerostat"},
+    {"EmptyXdgIsIgnored", std::nullopt, "!", "home/.local/share/aerostat"},
+    {"HomeFallback", std::nullopt, std::nullopt, "home/.local/share/aerostat"},
+};
+
+class DataFolderTest : public testing::TestWithParam<DataFolderCase> {};
+
+TEST_P(DataFolderTest, ResolvesAndMakesAPrivateFolder) {
+  const DataFolderCase& c = GetParam();
+  TempDir dir;
+  std::optional<std::string> xdg;
+  if (c.xdg) xdg = c.xdg->starts_with('!') ? c.xdg->substr(1) : (dir.path() / *c.xdg).string();
+  ScopedEnv xdgEnv("XDG_DATA_HOME", xdg);
+  ScopedEnv homeEnv("HOME", (dir.path() / "home").string());
+  std::optional<fs::path> override;
+  if (c.override) override = dir.path() / *c.override;
+
+  const fs::path folder = engine::resolveDataFolder(override);
+  EXPECT_EQ(folder, dir.path() / c.expected);
+  EXPECT_TRUE(fs::is_directory(folder));
+  EXPECT_EQ(fs::status(folder).permissions(), fs::perms::owner_all);
+  EXPECT_EQ(engine::resolveDataFolder(override), folder);  // a second call finds it
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, DataFolderTest, testing::ValuesIn(kDataFolders),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+TEST(DataFolderErrorsTest, ExistingFolderKeepsItsMode) {
+  TempDir dir;
+  const fs::path folder = dir.path() / "shared";
+  fs::create_directory(folder);
+  const auto mode = fs::perms::owner_all | fs::perms::group_read | fs::perms::group_exec;
+  fs::permissions(folder, mode);
+  EXPECT_EQ(engine::resolveDataFolder(folder), folder);
+  EXPECT_EQ(fs::status(folder).permissions(), mode);
+}
+
+TEST(DataFolderErrorsTest, ThrowsWhenTheFolderCannotBeMade) {
+  TempDir dir;
+  writeBytes(dir.path() / "file", "x");
+  for (const fs::path& bad : {dir.path() / "file", dir.path() / "file" / "below"}) {
+    try {
+      engine::resolveDataFolder(bad);
+      ADD_FAILURE() << "no error for " << bad;
+    } catch (const std::runtime_error& e) {
+      EXPECT_NE(std::string(e.what()).find(bad.string()), std::string::npos) << e.what();
+    }
+  }
+  ScopedEnv xdg("XDG_DATA_HOME", std::nullopt);
+  ScopedEnv home("HOME", std::nullopt);
+  EXPECT_THROW(engine::resolveDataFolder(std::nullopt), std::runtime_error);
+  EXPECT_THROW(engine::resolveDataFolder(fs::path()), std::runtime_error);
+}
+
+}  // namespace

@@ -1,0 +1,552 @@
+// The SDL renderer drawing fixture worlds into an offscreen software renderer.
+#include "platform/desktop/sdl_renderer.h"
+
+#include <SDL.h>
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <memory>
+#include <optional>
+#include <ostream>
+#include <string>
+#include <vector>
+
+#include "platform/core/log.h"
+#include "platform/core/world.h"
+#include "platform/input/input.h"
+#include "platform/render/render_components.h"
+#include "platform/ui/ui.h"
+
+namespace engine {
+namespace {
+
+constexpr int kW = 320, kH = 180;  // with orthographicSize 5: 18 pixels per world unit
+const Color kSky = Color::rgb(10, 20, 30);
+
+std::string squareSvg(const char* fill) {
+  return std::string("<svg xmlns='http://www.w3.org/2000/svg' width='16' height='16' viewBox='0 0 16 16'>") +
+         "<rect width='16' height='16' fill='" + fill + "'/></svg>";
+}
+
+struct Rgb {
+  int r, g, b;
+};
+
+bool similar(Rgb a, Rgb b, int tolerance) {
+  return std::abs(a.r - b.r) <= tolerance && std::abs(a.g - b.g) <= tolerance && std::abs(a.b - b.b) <= tolerance;
+}
+
+::testing::AssertionResult near(Rgb got, Rgb want, int tolerance = 10) {
+  if (similar(got, want, tolerance)) return ::testing::AssertionSuccess();
+  return ::testing::AssertionFailure() << "got (" << got.r << "," << got.g << "," << got.b << ") want (" << want.r << ","
+                                       << want.g << "," << want.b << ")";
+}
+
+Rgb rgb(Color c) { return {static_cast<int>(c.r * 255.f + 0.5f), static_cast<int>(c.g * 255.f + 0.5f), static_cast<int>(c.b * 255.f + 0.5f)}; }
+const Rgb kRed{255, 0, 0}, kBlue{0, 0, 255};
+
+class SdlRendererTest : public ::testing::Test {
+ protected:
+  static void SetUpTestSuite() {
+    SpriteLibrary::registerSvg("gen:test/red", squareSvg("#ff0000"));
+    SpriteLibrary::registerSvg("gen:test/blue", squareSvg("#0000ff"));
+  }
+
+  void SetUp() override {
+    surface_ = SDL_CreateRGBSurfaceWithFormat(0, kW, kH, 32, SDL_PIXELFORMAT_RGBA32);
+    ASSERT_NE(surface_, nullptr);
+    sdl_ = SDL_CreateSoftwareRenderer(surface_);
+    ASSERT_NE(sdl_, nullptr) << SDL_GetError();
+    renderer_ = std::make_unique<SdlRenderer>(sdl_, std::filesystem::temp_directory_path());
+  }
+
+  void TearDown() override {
+    renderer_.reset();
+    if (sdl_) SDL_DestroyRenderer(sdl_);
+    if (surface_) SDL_FreeSurface(surface_);
+  }
+
+  void draw() {
+    renderer_->render(world_, kW, kH);
+    pixels_.assign(static_cast<std::size_t>(kW * kH), 0);
+    ASSERT_EQ(SDL_RenderReadPixels(sdl_, nullptr, SDL_PIXELFORMAT_RGBA32, pixels_.data(), kW * 4), 0) << SDL_GetError();
+  }
+
+  Rgb at(int x, int y) const {
+    auto p = reinterpret_cast<const Uint8*>(&pixels_[static_cast<std::size_t>(y * kW + x)]);
+    return {p[0], p[1], p[2]};
+  }
+
+  /// Pixels unlike the background inside [x0,x1) × [y0,y1).
+  int countLit(int x0, int y0, int x1, int y1, Rgb background) const {
+    int n = 0;
+    for (int y = y0; y < y1; ++y)
+      for (int x = x0; x < x1; ++x)
+        if (!similar(at(x, y), background, 24)) ++n;
+    return n;
+  }
+  int countLit(Rgb background) const { return countLit(0, 0, kW, kH, background); }
+
+  Camera& camera(Color background = kSky) {
+    GameObject& o = world_.createObject("Main Camera");
+    o.setTag("MainCamera");
+    auto& c = o.addComponent<Camera>();
+    c.backgroundColor = background;
+    return c;
+  }
+
+  SpriteRenderer& sprite(const std::string& name, Vec2 position, Vec2 size = {2.f, 2.f}) {
+    GameObject& o = world_.createObject(name);
+    o.transform.localPosition = position;
+    auto& s = o.addComponent<SpriteRenderer>();
+    s.sprite = name;
+    s.size = size;
+    return s;
+  }
+
+  GameObject& canvasChild(const std::string& name) {
+    if (!canvas_) canvas_ = &world_.createObject("Canvas");
+    if (!canvas_->getComponent<Canvas>()) canvas_->addComponent<Canvas>();  // 1920 × 1080: a sixth here
+    return world_.createObject(name, canvas_);
+  }
+
+  World world_;
+  GameObject* canvas_ = nullptr;
+  SDL_Surface* surface_ = nullptr;
+  SDL_Renderer* sdl_ = nullptr;
+  std::unique_ptr<SdlRenderer> renderer_;
+  std::vector<Uint32> pixels_;
+};
+
+// --- what single fixtures draw, checked at a few pixels
+
+struct Probe {
+  int x, y;
+  std::optional<Rgb> colour;  // none: the camera's background shows
+};
+
+class SdlRendererDraws;
+
+struct DrawCase {
+  const char* name;
+  std::function<void(SdlRendererDraws&)> build;
+  std::vector<Probe> probes;
+  Rgb background = rgb(kSky);
+};
+
+void PrintTo(const DrawCase& c, std::ostream* os) { *os << c.name; }
+
+class SdlRendererDraws : public SdlRendererTest, public ::testing::WithParamInterface<DrawCase> {
+ public:
+  using SdlRendererTest::camera;
+  using SdlRendererTest::canvasChild;
+  using SdlRendererTest::sprite;
+  World& world() { return world_; }
+};
+
+TEST_P(SdlRendererDraws, Pixels) {
+  const DrawCase& c = GetParam();
+  c.build(*this);
+  draw();
+  for (const Probe& p : c.probes)
+    EXPECT_TRUE(near(at(p.x, p.y), p.colour.value_or(c.background))) << "at (" << p.x << ", " << p.y << ")";
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Fixtures, SdlRendererDraws,
+    ::testing::Values(
+        DrawCase{"BackgroundOnly", [](SdlRendererDraws& f) { f.camera(); },
+                 {{0, 0, {}}, {160, 90, {}}, {319, 179, {}}}},
+        DrawCase{"NoCameraIsDarkGrey", [](SdlRendererDraws&) {}, {{0, 0, {}}, {160, 90, {}}}, {38, 38, 42}},
+        // World (2, 1) is screen (196, 72); 2 units are 36 pixels: x 178..214, y 54..90.
+        DrawCase{"SpriteCentredAtItsSize",
+                 [](SdlRendererDraws& f) {
+                   f.camera();
+                   f.sprite("gen:test/red", {2.f, 1.f});
+                 },
+                 {{196, 72, kRed}, {180, 56, kRed}, {212, 88, kRed}, {175, 72, {}}, {217, 72, {}}, {196, 51, {}}, {196, 93, {}}}},
+        DrawCase{"SpriteScaledByItsParent",
+                 [](SdlRendererDraws& f) {
+                   f.camera();
+                   GameObject& parent = f.world().createObject("Parent");
+                   parent.transform.localScale = {2.f, 0.5f};
+                   f.sprite("gen:test/red", {}).gameObject().transform.setParent(&parent, false);
+                 },
+                 // 4 × 1 units: x 124..196, y 81..99.
+                 {{160, 90, kRed}, {128, 90, kRed}, {192, 90, kRed}, {120, 90, {}}, {200, 90, {}}, {160, 78, {}}, {160, 102, {}}}},
+        DrawCase{"MeshVertexColours",
+                 [](SdlRendererDraws& f) {
+                   f.camera();
+                   GameObject& o = f.world().createObject("Band");
+                   o.transform.localPosition = {-4.f, 0.f};
+                   auto& m = o.addComponent<MeshRenderer>();
+                   Color top = Color::rgb(0, 255, 0), bottom = Color::rgb(0, 0, 255);
+                   m.vertices = {{{-2, 2}, top}, {{2, 2}, top}, {{2, -2}, bottom}, {{-2, -2}, bottom}};
+                   m.indices = {0, 1, 2, 0, 2, 3};
+                 },
+                 // Centred on screen x 88; y 54 (top) .. 126 (bottom).
+                 {{88, 56, Rgb{0, 248, 7}}, {88, 124, Rgb{0, 7, 248}}, {88, 90, Rgb{0, 128, 128}}, {48, 90, {}}, {88, 130, {}}}},
+        DrawCase{"GlobalLightTintsTheWorld",
+                 [](SdlRendererDraws& f) {
+                   f.camera();
+                   f.sprite("gen:test/red", {});
+                   auto& light = f.world().createObject("Sun").addComponent<Light2D>();
+                   light.kind = Light2D::Kind::Global;
+                   light.color = Color::rgb(255, 128, 0);
+                   light.intensity = 0.5f;
+                 },
+                 {{160, 90, Rgb{128, 0, 0}}, {10, 10, {}}}},
+        DrawCase{"PointLightGlowsAroundItsObject",
+                 [](SdlRendererDraws& f) {
+                   f.camera(Color::black());
+                   GameObject& o = f.world().createObject("Lamp");
+                   o.transform.localPosition = {1.f, 0.f};
+                   auto& light = o.addComponent<Light2D>();
+                   light.color = Color::rgb(255, 200, 0);
+                   light.radius = 2.f;
+                   light.intensity = 1.f;
+                 },
+                 // Bright at the centre (screen 178, 90), fading, nothing 2 units (36 px) away.
+                 {{178, 90, Rgb{252, 197, 0}}, {178, 128, {}}, {218, 90, {}}, {138, 90, {}}},
+                 Rgb{0, 0, 0}},
+        // Reference 1920 × 1080 on 320 × 180 is a scale of 1/6: 300 × 150 reference px are 50 × 25.
+        DrawCase{"ImageAnchoredTopRight",
+                 [](SdlRendererDraws& f) {
+                   f.camera();
+                   GameObject& o = f.canvasChild("Badge");
+                   auto& r = o.addComponent<UIRect>();
+                   r.place({1.f, 0.f}, {}, {300.f, 150.f});
+                   r.pivot = {1.f, 0.f};
+                   o.addComponent<Image>().color = Color::rgb(250, 250, 0);
+                 },
+                 {{295, 12, Rgb{250, 250, 0}}, {272, 2, Rgb{250, 250, 0}}, {318, 23, Rgb{250, 250, 0}}, {266, 12, {}}, {295, 28, {}}}},
+        DrawCase{"RoundedCornersLeaveTheCornerEmpty",
+                 [](SdlRendererDraws& f) {
+                   f.camera();
+                   GameObject& o = f.canvasChild("Panel");
+                   o.addComponent<UIRect>().place({0.5f, 0.5f}, {}, {600.f, 300.f});  // 100 × 50 at 110..210, 65..115
+                   auto& img = o.addComponent<Image>();
+                   img.color = Color::white();
+                   img.cornerRadius = 90.f;  // 15 px
+                 },
+                 {{160, 90, Rgb{255, 255, 255}}, {112, 90, Rgb{255, 255, 255}}, {160, 67, Rgb{255, 255, 255}}, {111, 66, {}}, {208, 113, {}}}},
+        DrawCase{"FillAmountKeepsTheLeftPart",
+                 [](SdlRendererDraws& f) {
+                   f.camera();
+                   GameObject& o = f.canvasChild("Bar");
+                   o.addComponent<UIRect>().place({0.5f, 0.5f}, {}, {600.f, 60.f});  // x 110..210
+                   auto& img = o.addComponent<Image>();
+                   img.color = Color::rgb(0, 255, 0);
+                   img.fillAmount = 0.25f;  // x 110..135
+                 },
+                 {{115, 90, Rgb{0, 255, 0}}, {132, 90, Rgb{0, 255, 0}}, {140, 90, {}}, {200, 90, {}}}},
+        DrawCase{"SpriteImageFitsItsRect",
+                 [](SdlRendererDraws& f) {
+                   f.camera();
+                   GameObject& o = f.canvasChild("Coin");
+                   o.addComponent<UIRect>().place({0.5f, 0.5f}, {}, {600.f, 300.f});  // 100 × 50
+                   auto& img = o.addComponent<Image>();
+                   img.sprite = "gen:test/blue";
+                   img.preserveAspect = true;  // a 50 × 50 square at 135..185
+                 },
+                 {{160, 90, kBlue}, {138, 68, kBlue}, {182, 112, kBlue}, {125, 90, {}}, {195, 90, {}}}},
+        DrawCase{"DisabledButtonIsTinted",
+                 [](SdlRendererDraws& f) {
+                   f.camera(Color::black());
+                   GameObject& o = f.canvasChild("Play");
+                   o.addComponent<UIRect>().place({0.5f, 0.5f}, {}, {600.f, 300.f});
+                   o.addComponent<Image>().color = Color::white();
+                   auto& b = o.addComponent<Button>();
+                   b.disabledTint = Color::rgb(100, 200, 50, 255);
+                   b.interactable = false;
+                 },
+                 {{160, 90, Rgb{100, 200, 50}}},
+                 Rgb{0, 0, 0}},
+        DrawCase{"PressedButtonIsTinted",
+                 [](SdlRendererDraws& f) {
+                   f.camera(Color::black());
+                   GameObject& o = f.canvasChild("Play");
+                   o.addComponent<UIRect>().place({0.5f, 0.5f}, {}, {600.f, 300.f});
+                   o.addComponent<Image>().color = Color::white();
+                   o.addComponent<Button>().pressedTint = Color::rgb(50, 100, 200);
+                   Input input;
+                   input.pressDown(0, {160.f, 90.f});
+                   input.beginFrame();
+                   UISystem().process(f.world(), input, kW, kH);
+                 },
+                 {{160, 90, Rgb{50, 100, 200}}},
+                 Rgb{0, 0, 0}}),
+    [](const ::testing::TestParamInfo<DrawCase>& info) { return std::string(info.param.name); });
+
+// --- drawing order
+
+struct OrderCase {
+  const char* name;
+  int redLayer, redOrder;
+  float redZ;
+  int blueLayer, blueOrder;
+  float blueZ;
+  Rgb expected;  // blue is created after red
+};
+
+void PrintTo(const OrderCase& c, std::ostream* os) { *os << c.name; }
+
+class SdlRendererOrder : public SdlRendererTest, public ::testing::WithParamInterface<OrderCase> {};
+
+TEST_P(SdlRendererOrder, DecidesWhichOverlappingSpriteShows) {
+  const OrderCase& c = GetParam();
+  camera();
+  auto& red = sprite("gen:test/red", {0.f, 0.f});
+  auto& blue = sprite("gen:test/blue", {0.5f, 0.f});
+  red.sortingLayer = c.redLayer;
+  red.sortingOrder = c.redOrder;
+  red.gameObject().transform.z = c.redZ;
+  blue.sortingLayer = c.blueLayer;
+  blue.sortingOrder = c.blueOrder;
+  blue.gameObject().transform.z = c.blueZ;
+  for (int frame = 0; frame < 3; ++frame) {
+    draw();
+    EXPECT_TRUE(near(at(166, 90), c.expected)) << "frame " << frame;
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(Sorting, SdlRendererOrder,
+                         ::testing::Values(OrderCase{"HigherOrderInFront", 0, 2, 0.f, 0, 1, 0.f, kRed},
+                                           OrderCase{"LowerOrderBehind", 0, -1, 0.f, 0, 0, 0.f, kBlue},
+                                           OrderCase{"LayerBeatsOrder", 1, -5, 0.f, 0, 10, 0.f, kRed},
+                                           OrderCase{"FurtherBackBehindAtEqualOrder", 0, 0, 0.f, 0, 0, 3.f, kRed},
+                                           OrderCase{"TiesKeepCreationOrder", 0, 0, 0.f, 0, 0, 0.f, kBlue}),
+                         [](const ::testing::TestParamInfo<OrderCase>& info) { return std::string(info.param.name); });
+
+TEST_F(SdlRendererTest, TieOrderSurvivesOthersComingAndGoing) {
+  camera();
+  GameObject& doomed = sprite("gen:test/red", {-6.f, 3.f}).gameObject();
+  sprite("gen:test/red", {0.f, 0.f});
+  sprite("gen:test/blue", {0.5f, 0.f});
+  draw();
+  ASSERT_TRUE(near(at(166, 90), kBlue));
+  // Destroying an earlier object reshuffles the world's indexes; the two must keep their order.
+  world_.destroy(&doomed);
+  world_.frame(0.01f);
+  draw();
+  EXPECT_TRUE(near(at(166, 90), kBlue));
+}
+
+// --- what must not draw
+
+struct HiddenCase {
+  const char* name;
+  std::function<void(GameObject& sprite, GameObject& mesh, GameObject& image)> hide;
+};
+
+void PrintTo(const HiddenCase& c, std::ostream* os) { *os << c.name; }
+
+class SdlRendererHides : public SdlRendererTest, public ::testing::WithParamInterface<HiddenCase> {};
+
+TEST_P(SdlRendererHides, InactiveObjectsAndDisabledComponents) {
+  camera();
+  GameObject& s = sprite("gen:test/red", {-4.f, 0.f}).gameObject();
+  GameObject& m = world_.createObject("Mesh");
+  auto& mesh = m.addComponent<MeshRenderer>();
+  mesh.vertices = {{{-1, -1}, Color::white()}, {{1, -1}, Color::white()}, {{0, 1}, Color::white()}};
+  GameObject& i = canvasChild("Image");
+  i.addComponent<UIRect>().place({0.8f, 0.5f}, {}, {200.f, 200.f});
+  i.addComponent<Image>();
+  draw();
+  ASSERT_GT(countLit(0, 0, 110, kH, rgb(kSky)), 0) << "the sprite shows before it is hidden";
+  ASSERT_GT(countLit(130, 0, 190, kH, rgb(kSky)), 0) << "the mesh shows before it is hidden";
+  ASSERT_GT(countLit(220, 0, kW, kH, rgb(kSky)), 0) << "the image shows before it is hidden";
+  GetParam().hide(s, m, i);
+  draw();
+  EXPECT_EQ(countLit(rgb(kSky)), 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Liveness, SdlRendererHides,
+    ::testing::Values(HiddenCase{"InactiveObjects",
+                                 [](GameObject& s, GameObject& m, GameObject& i) {
+                                   s.setActive(false);
+                                   m.setActive(false);
+                                   i.setActive(false);
+                                 }},
+                      HiddenCase{"DisabledComponents",
+                                 [](GameObject& s, GameObject& m, GameObject& i) {
+                                   s.getComponent<SpriteRenderer>()->setEnabled(false);
+                                   m.getComponent<MeshRenderer>()->setEnabled(false);
+                                   i.getComponent<Image>()->setEnabled(false);
+                                 }},
+                      HiddenCase{"InactiveParents",
+                                 [](GameObject& s, GameObject& m, GameObject& i) {
+                                   World& w = s.world();
+                                   GameObject& holder = w.createObject("Holder");
+                                   s.transform.setParent(&holder);
+                                   m.transform.setParent(&holder);
+                                   holder.setActive(false);
+                                   i.transform.parent()->setActive(false);  // the canvas
+                                 }}),
+    [](const ::testing::TestParamInfo<HiddenCase>& info) { return std::string(info.param.name); });
+
+TEST_F(SdlRendererTest, DisabledCameraLeavesOnlyTheUi) {
+  camera().setEnabled(false);
+  sprite("gen:test/red", {});
+  draw();
+  EXPECT_TRUE(near(at(160, 90), {38, 38, 42}));
+}
+
+// --- pictures and their cache
+
+TEST_F(SdlRendererTest, MissingSpriteWarnsOncePerSourceAndDrawsNothing) {
+  camera();
+  sprite("gen:test/never-registered", {-2.f, 0.f});
+  sprite("no/such/file.svg", {2.f, 0.f});
+  log::setQuiet(true);
+  log::Capture capture;
+  for (int i = 0; i < 10; ++i) draw();
+  log::setQuiet(false);
+  int generated = 0, file = 0;
+  for (const std::string& line : capture.lines()) {
+    if (line.find("gen:test/never-registered") != std::string::npos) ++generated;
+    if (line.find("no/such/file.svg") != std::string::npos) ++file;
+  }
+  EXPECT_EQ(generated, 1);
+  EXPECT_EQ(file, 1);
+  EXPECT_EQ(countLit(rgb(kSky)), 0);
+}
+
+TEST_F(SdlRendererTest, SpriteRegisteredLaterAppears) {
+  camera();
+  sprite("gen:test/late", {});
+  log::setQuiet(true);
+  draw();
+  log::setQuiet(false);
+  EXPECT_TRUE(near(at(160, 90), rgb(kSky)));
+  SpriteLibrary::registerSvg("gen:test/late", squareSvg("#ff0000"));
+  draw();
+  EXPECT_TRUE(near(at(160, 90), kRed));
+}
+
+TEST_F(SdlRendererTest, ReRegisteredSpriteIsRedrawn) {
+  camera();
+  SpriteLibrary::registerSvg("gen:test/swap", squareSvg("#ff0000"));
+  sprite("gen:test/swap", {});
+  draw();
+  EXPECT_TRUE(near(at(160, 90), kRed));
+  SpriteLibrary::registerSvg("gen:test/swap", squareSvg("#0000ff"));
+  draw();
+  EXPECT_TRUE(near(at(160, 90), kBlue));
+}
+
+TEST_F(SdlRendererTest, SpriteFromAssetsFolder) {
+  std::filesystem::path dir = std::filesystem::temp_directory_path() / "aerostat_renderer_assets";
+  std::filesystem::create_directories(dir / "ui");
+  {
+    std::ofstream(dir / "ui" / "square.svg") << squareSvg("#0000ff");
+  }
+  renderer_ = std::make_unique<SdlRenderer>(sdl_, dir);
+  camera();
+  sprite("ui/square.svg", {});
+  draw();
+  EXPECT_TRUE(near(at(160, 90), kBlue));
+  std::filesystem::remove_all(dir);
+}
+
+TEST_F(SdlRendererTest, SmallSizeChangesReuseTheRasterisedPicture) {
+  camera();
+  auto& s = sprite("gen:test/red", {});
+  draw();
+  long first = renderer_->stats().rasterizations;
+  EXPECT_GE(first, 1);
+  for (float size : {2.01f, 2.03f, 2.05f, 1.99f}) {
+    s.size = {size, size};
+    draw();
+  }
+  EXPECT_EQ(renderer_->stats().rasterizations, first);
+  s.size = {6.f, 6.f};  // three times bigger needs a sharper picture
+  draw();
+  EXPECT_GT(renderer_->stats().rasterizations, first);
+  EXPECT_LE(renderer_->stats().pictureBytes, SdlRenderer::kPictureBudget);
+}
+
+// --- labels
+
+class SdlRendererText : public SdlRendererTest {
+ protected:
+  Label& label(const std::string& text, Vec2 sizeRef, float fontSize = 120.f) {
+    GameObject& o = canvasChild("Label " + text);
+    o.addComponent<UIRect>().place({0.5f, 0.5f}, {}, sizeRef);
+    auto& l = o.addComponent<Label>();
+    l.text = text;
+    l.fontSize = fontSize;  // 20 px here
+    l.shadow = false;
+    return l;
+  }
+};
+
+TEST_F(SdlRendererText, LabelDrawsInsideItsRect) {
+  camera();
+  label("Score 42", {900.f, 300.f});  // 150 × 50 at 85..235, 65..115
+  draw();
+  EXPECT_GT(countLit(85, 65, 235, 115, rgb(kSky)), 50);
+  EXPECT_EQ(countLit(rgb(kSky)), countLit(85, 65, 235, 115, rgb(kSky)));
+}
+
+TEST_F(SdlRendererText, AlignmentPlacesTheText) {
+  camera();
+  auto& l = label("Hi", {900.f, 300.f});
+  l.horizontal = Label::Align::Start;
+  l.vertical = Label::Align::Start;
+  draw();
+  EXPECT_GT(countLit(85, 65, 120, 90, rgb(kSky)), 20);
+  EXPECT_EQ(countLit(160, 65, 235, 115, rgb(kSky)), 0);
+  l.horizontal = Label::Align::End;
+  l.vertical = Label::Align::End;
+  draw();
+  EXPECT_GT(countLit(200, 90, 235, 115, rgb(kSky)), 20);
+  EXPECT_EQ(countLit(85, 65, 160, 115, rgb(kSky)), 0);
+}
+
+TEST_F(SdlRendererText, LongTextWrapsInsideItsWidth) {
+  camera();
+  label("a long line of words that cannot fit", {600.f, 900.f});  // 100 × 150 at 110..210, 15..165
+  draw();
+  EXPECT_EQ(countLit(0, 0, 108, kH, rgb(kSky)) + countLit(212, 0, kW, kH, rgb(kSky)), 0);
+  int rowsWithInk = 0;
+  for (int y = 15; y < 165; ++y)
+    if (countLit(110, y, 210, y + 1, rgb(kSky)) > 0) ++rowsWithInk;
+  EXPECT_GT(rowsWithInk, 40) << "more than one line of 20 px text";
+}
+
+TEST_F(SdlRendererText, ShadowDarkensBeneathTheText) {
+  camera(Color::white());
+  auto& l = label("Shade", {900.f, 300.f});
+  l.color = Color::white();
+  draw();
+  EXPECT_EQ(countLit({255, 255, 255}), 0);
+  l.shadow = true;
+  draw();
+  EXPECT_GT(countLit({255, 255, 255}), 20);
+}
+
+TEST_F(SdlRendererText, SymbolsAndCombiningStrokesRender) {
+  camera();
+  label("\u272A", {900.f, 300.f});
+  draw();
+  EXPECT_GT(countLit(rgb(kSky)), 30) << "a star in a circle";
+
+  canvas_->setActive(false);
+  canvas_ = nullptr;
+  label("88", {900.f, 300.f});
+  draw();
+  int plain = countLit(rgb(kSky));
+  canvas_->setActive(false);
+  canvas_ = nullptr;
+  label("8\u03368\u0336", {900.f, 300.f});
+  draw();
+  EXPECT_GT(countLit(rgb(kSky)), plain) << "the long stroke overlays the digits";
+}
+
+}  // namespace
+}  // namespace engine
