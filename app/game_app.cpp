@@ -1,5 +1,7 @@
 #include "app/game_app.h"
 
+#include <SDL.h>
+
 #include <cstdio>
 #include <cstring>
 #include <fstream>
@@ -141,6 +143,8 @@ int run(const std::vector<std::string>& args) {
   desktop.assetsDir = assetsFolder();
   int status = engine::runDesktop(*runtime, desktop);
   if (options.stateOut) std::ofstream(*options.stateOut) << stateJson(*runtime) << "\n";
+  runtime.reset();  // the mixer closes with the runtime's audio device, before SDL goes
+  SDL_Quit();
   return status;
 }
 

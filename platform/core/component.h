@@ -1,5 +1,6 @@
 #pragma once
 // The base of every behaviour: the engine calls these hooks at fixed points of the frame.
+#include <cstdint>
 #include <string>
 
 #include "platform/core/ref.h"
@@ -27,6 +28,8 @@ class Component : public Trackable {
   void setEnabled(bool enabled);
   /// Enabled, awake and on an object active in the hierarchy: it receives the frame hooks.
   bool isLive() const { return live_; }
+  /// Creation order within the world.
+  std::uint64_t serial() const { return serial_; }
 
   /// Starts a timed routine owned by this component; it runs at once up to its first wait,
   /// and ends when this component's object is deactivated or destroyed.
@@ -58,6 +61,7 @@ class Component : public Trackable {
   bool deferred_ = false;  // made inside a build scope: hooks wait until the scope ends
   int liveIndex_ = -1;
   int startIndex_ = -1;
+  std::uint64_t serial_ = 0;
 };
 
 }  // namespace engine

@@ -117,6 +117,8 @@ class GameObject : public Trackable {
   Component& componentAt(std::size_t i) const { return *components_[i].component; }
 
   bool isDestroyed() const { return destroyed_; }
+  /// Creation order within the world.
+  std::uint64_t serial() const { return serial_; }
   bool survivesLoads() const { return survivesLoads_; }
 
  private:
@@ -141,6 +143,7 @@ class GameObject : public Trackable {
   bool survivesLoads_ = false;
   std::vector<Slot> components_;
   int worldIndex_ = -1;
+  std::uint64_t serial_ = 0;
 };
 
 }  // namespace engine

@@ -8,12 +8,24 @@ namespace engine {
 
 namespace {
 
+// Index buckets stay sorted by creation, so a find answers with the oldest match every time
+// (the balloon before the vehicle tagged like it, the surviving manager before a newcomer).
 template <class T>
-void swapRemove(std::vector<T*>& v, const T* item) {
-  auto it = std::find(v.begin(), v.end(), item);
-  if (it == v.end()) return;
-  *it = v.back();
-  v.pop_back();
+bool older(const T* a, const T* b) {
+  return a->serial() < b->serial();
+}
+
+template <class T>
+void sortedInsert(std::vector<T*>& v, T* item) {
+  auto it = std::lower_bound(v.begin(), v.end(), item, older<T>);
+  if (it != v.end() && *it == item) return;
+  v.insert(it, item);
+}
+
+template <class T>
+void sortedRemove(std::vector<T*>& v, const T* item) {
+  auto it = std::lower_bound(v.begin(), v.end(), item, older<T>);
+  if (it != v.end() && *it == item) v.erase(it);
 }
 
 }  // namespace
@@ -29,6 +41,7 @@ void World::setTimeScale(float scale) { time_.timeScale = std::max(0.f, scale); 
 GameObject& World::createObject(std::string name, GameObject* parent) {
   auto owned = std::make_unique<GameObject>(*this, std::move(name));
   GameObject& object = *owned;
+  object.serial_ = nextSerial_++;
   object.worldIndex_ = static_cast<int>(objects_.size());
   objects_.push_back(std::move(owned));
   if (parent) {
@@ -76,6 +89,7 @@ void World::finishBuildScope() {
 }
 
 void World::attachComponent(GameObject& object, Component& component) {
+  component.serial_ = nextSerial_++;
   if (object.activeInHierarchy_) indexComponent(component, true);
   if (buildDepth_ > 0) {
     component.deferred_ = true;
@@ -152,11 +166,11 @@ void World::setLive(Component& c, bool live) {
 
 void World::indexObject(GameObject& object, bool add) {
   if (add) {
-    byName_[object.name_].push_back(&object);
-    byTag_[object.tag_].push_back(&object);
+    sortedInsert(byName_[object.name_], &object);
+    sortedInsert(byTag_[object.tag_], &object);
   } else {
-    if (auto it = byName_.find(object.name_); it != byName_.end()) swapRemove(it->second, &object);
-    if (auto it = byTag_.find(object.tag_); it != byTag_.end()) swapRemove(it->second, &object);
+    if (auto it = byName_.find(object.name_); it != byName_.end()) sortedRemove(it->second, &object);
+    if (auto it = byTag_.find(object.tag_); it != byTag_.end()) sortedRemove(it->second, &object);
   }
 }
 
@@ -166,9 +180,9 @@ void World::indexComponent(Component& component, bool add) {
     if (slot.component.get() != &component) continue;
     auto& bucket = byType_[slot.type];
     if (add) {
-      if (std::find(bucket.begin(), bucket.end(), &component) == bucket.end()) bucket.push_back(&component);
+      sortedInsert(bucket, &component);
     } else {
-      swapRemove(bucket, &component);
+      sortedRemove(bucket, &component);
     }
     return;
   }
@@ -176,10 +190,10 @@ void World::indexComponent(Component& component, bool add) {
 
 void World::renameIndexed(GameObject& object, std::string_view oldName, std::string_view oldTag) {
   if (!object.activeInHierarchy_ || object.worldIndex_ < 0) return;
-  if (auto it = byName_.find(oldName); it != byName_.end()) swapRemove(it->second, &object);
-  if (auto it = byTag_.find(oldTag); it != byTag_.end()) swapRemove(it->second, &object);
-  byName_[object.name_].push_back(&object);
-  byTag_[object.tag_].push_back(&object);
+  if (auto it = byName_.find(oldName); it != byName_.end()) sortedRemove(it->second, &object);
+  if (auto it = byTag_.find(oldTag); it != byTag_.end()) sortedRemove(it->second, &object);
+  sortedInsert(byName_[object.name_], &object);
+  sortedInsert(byTag_[object.tag_], &object);
 }
 
 GameObject* World::find(std::string_view name) const {

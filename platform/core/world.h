@@ -82,6 +82,7 @@ class World {
   };
 
   // --- finds: active objects only, backed by indexes
+  /// With several matches, the one created first answers.
   GameObject* find(std::string_view name) const;
   GameObject* findWithTag(std::string_view tag) const;
   std::vector<GameObject*> findAllWithTag(std::string_view tag) const;
@@ -90,17 +91,14 @@ class World {
   T* findObjectOfType() const {
     auto it = byType_.find(typeid(T));
     if (it == byType_.end()) return nullptr;
-    for (Component* c : it->second)
-      if (c) return static_cast<T*>(c);
-    return nullptr;
+    return it->second.empty() ? nullptr : static_cast<T*>(it->second.front());
   }
   template <class T>
   std::vector<T*> findObjectsOfType() const {
     std::vector<T*> out;
     auto it = byType_.find(typeid(T));
     if (it != byType_.end())
-      for (Component* c : it->second)
-        if (c) out.push_back(static_cast<T*>(c));
+      for (Component* c : it->second) out.push_back(static_cast<T*>(c));
     return out;
   }
   /// Every object, active or not.
@@ -206,6 +204,7 @@ class World {
   std::string pendingScene_;
   std::shared_ptr<AsyncOperation> pendingOperation_;
   int sceneLoads_ = 0;
+  std::uint64_t nextSerial_ = 1;
   bool clearing_ = false;
 };
 

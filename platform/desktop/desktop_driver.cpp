@@ -182,11 +182,17 @@ int runDesktop(Runtime& runtime, const DesktopOptions& options) {
   bool suspended = false;
   int status = 0;
 
-  auto toPixels = [&](float x, float y) {
+  // Event positions in renderer output pixels (the window may be high-DPI or just resized).
+  auto outputSize = [&] {
+    int w = 0, h = 0;
+    if (SDL_GetRendererOutputSize(renderer, &w, &h) != 0 || w <= 0 || h <= 0) SDL_GetWindowSize(session.window, &w, &h);
+    return std::pair<float, float>{static_cast<float>(std::max(1, w)), static_cast<float>(std::max(1, h))};
+  };
+  auto toPixels = [&](int x, int y) {
     int ww = 1, wh = 1;
     SDL_GetWindowSize(session.window, &ww, &wh);
-    return Vec2{x * static_cast<float>(outW) / static_cast<float>(std::max(1, ww)),
-                y * static_cast<float>(outH) / static_cast<float>(std::max(1, wh))};
+    auto [w, h] = outputSize();
+    return Vec2{static_cast<float>(x) * w / static_cast<float>(std::max(1, ww)), static_cast<float>(y) * h / static_cast<float>(std::max(1, wh))};
   };
   auto cancelAll = [&] {
     if (mouseHeld) input.cancel(0);
@@ -218,26 +224,36 @@ int runDesktop(Runtime& runtime, const DesktopOptions& options) {
         session.target = nullptr;
         break;
       case SDL_MOUSEBUTTONDOWN:
-        if (e.button.which != SDL_TOUCH_MOUSEID && e.button.button == SDL_BUTTON_LEFT && !mouseHeld) {
+        if (e.button.which == SDL_TOUCH_MOUSEID || e.button.button != SDL_BUTTON_LEFT) break;
+        if (mouseHeld) {
+          input.moveTo(0, toPixels(e.button.x, e.button.y));  // the release went missing; carry on with this press
+        } else {
           mouseHeld = true;
-          input.pressDown(0, toPixels(static_cast<float>(e.button.x), static_cast<float>(e.button.y)));
+          input.pressDown(0, toPixels(e.button.x, e.button.y));
         }
         break;
       case SDL_MOUSEMOTION:
-        if (e.motion.which != SDL_TOUCH_MOUSEID && mouseHeld)
-          input.moveTo(0, toPixels(static_cast<float>(e.motion.x), static_cast<float>(e.motion.y)));
+        if (e.motion.which == SDL_TOUCH_MOUSEID || !mouseHeld) break;
+        if (e.motion.state & SDL_BUTTON_LMASK) {
+          input.moveTo(0, toPixels(e.motion.x, e.motion.y));
+        } else {
+          // Released where no event reached us (outside the window).
+          mouseHeld = false;
+          input.release(0, toPixels(e.motion.x, e.motion.y));
+        }
         break;
       case SDL_MOUSEBUTTONUP:
         if (e.button.which != SDL_TOUCH_MOUSEID && e.button.button == SDL_BUTTON_LEFT && mouseHeld) {
           mouseHeld = false;
-          input.release(0, toPixels(static_cast<float>(e.button.x), static_cast<float>(e.button.y)));
+          input.release(0, toPixels(e.button.x, e.button.y));
         }
         break;
       case SDL_FINGERDOWN:
       case SDL_FINGERMOTION:
       case SDL_FINGERUP: {
         if (e.tfinger.touchId == SDL_MOUSE_TOUCHID) break;
-        Vec2 p{e.tfinger.x * static_cast<float>(outW), e.tfinger.y * static_cast<float>(outH)};
+        auto [w, h] = outputSize();
+        Vec2 p{e.tfinger.x * w, e.tfinger.y * h};
         int id = fingers.find(e.tfinger.touchId, e.tfinger.fingerId);
         if (e.type == SDL_FINGERDOWN) {
           if (id < 0) input.pressDown(fingers.add(e.tfinger.touchId, e.tfinger.fingerId), p);
@@ -265,7 +281,14 @@ int runDesktop(Runtime& runtime, const DesktopOptions& options) {
     while (running && SDL_PollEvent(&e)) handle(e);
     if (running && suspended) {
       // In the background, as a phone app: no frames until the window comes back.
-      while (running && suspended && SDL_WaitEvent(&e)) handle(e);
+      while (running && suspended) {
+        if (!SDL_WaitEvent(&e)) {
+          log::warning(std::string("waiting for the window failed: ") + SDL_GetError());
+          suspended = false;
+        } else {
+          handle(e);
+        }
+      }
       last = Clock::now();
       continue;
     }

@@ -10,7 +10,6 @@
 #include <cmath>
 #include <fstream>
 #include <functional>
-#include <iterator>
 #include <map>
 #include <sstream>
 #include <string>
@@ -52,6 +51,7 @@ bool finite(float v) { return std::isfinite(v); }
 /// Raster sizes come in steps of 12%, so a sprite that grows smoothly is redrawn now and then, not every frame.
 int bucket(float pixels) {
   if (!(pixels > 8.f)) return 8;
+  pixels = std::min(pixels, 65536.f);  // the request is capped later; this keeps the maths finite
   double steps = std::ceil(std::log(static_cast<double>(pixels) / 8.0) / std::log(1.12) - 1e-6);
   return static_cast<int>(std::ceil(8.0 * std::pow(1.12, steps) - 1e-6));
 }
@@ -81,7 +81,6 @@ struct SdlRenderer::Impl {
   bool ttfReady = false;
   double now = 0.0;
   double lastIdleSweep = 0.0;
-  long frame = 0;
   long rasterizations = 0;
 
   // --- SVG pictures
@@ -138,14 +137,6 @@ struct SdlRenderer::Impl {
   std::map<std::pair<bool, int>, Font> fonts;
   bool fontWarned = false;
   bool textWarned = false;
-
-  // --- drawing order: the first time a renderable is seen fixes its place among equals
-  struct Stamp {
-    std::uint64_t seq;
-    std::weak_ptr<Trackable*> cell;
-  };
-  std::unordered_map<const Component*, Stamp> stamps;
-  std::uint64_t nextSeq = 0;
 
   SDL_Texture* glow = nullptr;
   std::vector<SDL_Vertex> scratch;
@@ -383,10 +374,6 @@ struct SdlRenderer::Impl {
         TTF_CloseFont(entry.second.font);
         return true;
       });
-      std::erase_if(stamps, [](auto& entry) {
-        auto cell = entry.second.cell.lock();
-        return !cell || *cell == nullptr;
-      });
     }
     if (pictureBytes > kPictureBudget) {
       // Oldest first; whatever this frame drew stays even if that alone is over budget.
@@ -423,18 +410,6 @@ struct SdlRenderer::Impl {
   }
 
   // ---------------------------------------------------------------- world
-
-  std::uint64_t stampOf(const Component& c) {
-    const auto& cell = c.trackingCell();
-    auto [it, fresh] = stamps.try_emplace(&c, Stamp{nextSeq, cell});
-    if (fresh) {
-      ++nextSeq;
-    } else if (it->second.cell.lock() != cell) {
-      // Another component now lives at this address.
-      it->second = Stamp{nextSeq++, cell};
-    }
-    return it->second.seq;
-  }
 
   static Camera* pickCamera(World& world) {
     Camera* first = nullptr;
@@ -560,21 +535,26 @@ struct SdlRenderer::Impl {
     struct Item {
       int layer, order;
       float z;
-      std::uint64_t seq;
+      std::uint64_t object, component;  // creation order
       const MeshRenderer* mesh;
       const SpriteRenderer* sprite;
     };
     std::vector<Item> items;
+    auto add = [&](const Component& c, int layer, int order, const MeshRenderer* m, const SpriteRenderer* s) {
+      const GameObject& o = c.gameObject();
+      items.push_back({layer, order, o.transform.z, o.serial(), c.serial(), m, s});
+    };
     for (MeshRenderer* m : world.findObjectsOfType<MeshRenderer>())
-      if (m->isLive()) items.push_back({m->sortingLayer, m->sortingOrder, m->gameObject().transform.z, stampOf(*m), m, nullptr});
+      if (m->isLive()) add(*m, m->sortingLayer, m->sortingOrder, m, nullptr);
     for (SpriteRenderer* s : world.findObjectsOfType<SpriteRenderer>())
-      if (s->isLive()) items.push_back({s->sortingLayer, s->sortingOrder, s->gameObject().transform.z, stampOf(*s), nullptr, s});
-    // Further back (larger z) first among equals; then the order they were first seen in.
+      if (s->isLive()) add(*s, s->sortingLayer, s->sortingOrder, nullptr, s);
+    // Among equals: further back (larger z) first, then older objects first, so nothing flickers.
     std::sort(items.begin(), items.end(), [](const Item& a, const Item& b) {
       if (a.layer != b.layer) return a.layer < b.layer;
       if (a.order != b.order) return a.order < b.order;
       if (a.z != b.z) return a.z > b.z;
-      return a.seq < b.seq;
+      if (a.object != b.object) return a.object < b.object;
+      return a.component < b.component;
     });
     SDL_SetRenderDrawBlendMode(r, SDL_BLENDMODE_BLEND);
     for (const Item& it : items) {
@@ -680,7 +660,7 @@ struct SdlRenderer::Impl {
     int wrap = -1, align = 0;
     bool multiline = l.text.find('\n') != std::string::npos;
     if (multiline || static_cast<float>(line->w) > rect.w + 0.5f) {
-      wrap = static_cast<float>(line->w) > rect.w + 0.5f ? std::max(1, static_cast<int>(rect.w)) : 0;
+      wrap = static_cast<float>(line->w) > rect.w + 0.5f ? std::clamp(static_cast<int>(std::min(rect.w, 16384.f)), 1, 16384) : 0;
       align = l.horizontal == Label::Align::Start ? TTF_WRAPPED_ALIGN_LEFT
               : l.horizontal == Label::Align::End ? TTF_WRAPPED_ALIGN_RIGHT
                                                   : TTF_WRAPPED_ALIGN_CENTER;
@@ -721,7 +701,6 @@ struct SdlRenderer::Impl {
 
   void render(World& world, int pixelW, int pixelH) {
     now = secondsNow();
-    ++frame;
     if (int v = SpriteLibrary::version(); v != libraryVersion) {
       if (libraryVersion >= 0) dropGenerated();
       libraryVersion = v;

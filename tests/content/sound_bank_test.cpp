@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdlib>
+#include <ostream>
 #include <set>
 #include <string>
 #include <thread>
@@ -34,6 +35,8 @@ double rms(const std::vector<std::int16_t>& s) {
   for (auto v : s) sum += double(v) * v;
   return std::sqrt(sum / double(s.size()));
 }
+
+void PrintTo(const Expected& e, std::ostream* os) { *os << e.name; }
 
 class SoundBankClip : public ::testing::TestWithParam<Expected> {};
 

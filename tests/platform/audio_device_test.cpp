@@ -1,4 +1,5 @@
 #include <SDL.h>
+#include <SDL_mixer.h>
 
 #include <gtest/gtest.h>
 
@@ -6,6 +7,7 @@
 #include <cstdlib>
 #include <limits>
 #include <memory>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -40,6 +42,8 @@ struct ScriptCase {
   bool paused;
   float position;
 };
+
+void PrintTo(const ScriptCase& c, std::ostream* os) { *os << c.name; }
 
 class SimulatedVoiceScript : public ::testing::TestWithParam<ScriptCase> {};
 
@@ -140,6 +144,10 @@ TEST(SimulatedAudioDevice, UnknownAndDestroyedVoicesAreIgnored) {
   const auto live = device.createVoice();
   const auto gone = device.createVoice();
   device.destroyVoice(gone);
+  const auto fresh = device.createVoice();
+  EXPECT_NE(fresh, gone) << "voice ids are never reused";
+  EXPECT_NE(fresh, live);
+  device.destroyVoice(fresh);
   device.play(live, tone(1.f), 0.5f, 1.f, true);
   for (AudioDevice::Voice v : {gone, 0, -3, 12345}) {
     device.play(v, tone(1.f), 1.f, 1.f, false);
@@ -157,7 +165,6 @@ TEST(SimulatedAudioDevice, UnknownAndDestroyedVoicesAreIgnored) {
   EXPECT_TRUE(device.isPlaying(live));
   EXPECT_EQ(device.volume(live), 0.5f);
   EXPECT_EQ(device.voiceCount(), 1u);
-  EXPECT_NE(device.createVoice(), gone) << "voice ids are never reused";
 }
 
 TEST(RecordingAudioDevice, RecordsEveryCallInOrder) {
@@ -235,6 +242,7 @@ TEST(SdlAudioDevice, OpensOnTheDummyDriverOrDeclines) {
   EXPECT_FALSE(device->isPaused(v));
   device->play(v, nullptr, 1.f, 1.f, false);
   EXPECT_FALSE(device->isPlaying(v));
+  device->play(v, music, 0.1f, 1.f, true);
 
   // More voices than the mixer starts with, all sounding together.
   std::vector<AudioDevice::Voice> voices;
@@ -246,7 +254,9 @@ TEST(SdlAudioDevice, OpensOnTheDummyDriverOrDeclines) {
   device->destroyVoice(voices[3]);
   EXPECT_FALSE(device->isPlaying(voices[3]));
   const auto reused = device->createVoice();
-  device->play(reused, music, 0.1f, 1.f, true);
+  device->play(reused, tone(1.f, "other"), 0.1f, 1.f, true);
+  EXPECT_TRUE(device->isPlaying(reused));
+  voices.push_back(v);
   for (auto voice : voices) {
     if (voice != voices[3]) {
       EXPECT_TRUE(device->isPlaying(voice)) << "voice " << voice << " lost its channel";
@@ -269,6 +279,7 @@ TEST(SdlAudioDevice, OpensOnTheDummyDriverOrDeclines) {
   }
 
   device.reset();
+  EXPECT_EQ(Mix_QuerySpec(nullptr, nullptr, nullptr), 0) << "the mixer is closed with the device";
   auto again = makeSdlAudioDevice();
   ASSERT_NE(again, nullptr) << "a closed device can be opened again";
   const auto w = again->createVoice();

@@ -328,7 +328,7 @@ TEST_F(SdlRendererTest, TieOrderSurvivesOthersComingAndGoing) {
   sprite("gen:test/blue", {0.5f, 0.f});
   draw();
   ASSERT_TRUE(near(at(166, 90), kBlue));
-  // Destroying an earlier object reshuffles the world's indexes; the two must keep their order.
+  // An older object going away must not change how the two are stacked.
   world_.destroy(&doomed);
   world_.frame(0.01f);
   draw();

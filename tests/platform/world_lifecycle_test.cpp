@@ -298,6 +298,10 @@ TEST(Engine, FindIndexesFollowActivationAndRenames) {
   b.setActive(true);
   EXPECT_EQ(w.findObjectOfType<Probe>(), b.getComponent<Probe>());
 
+  a.setActive(false);
+  a.setActive(true);
+  EXPECT_EQ(w.findWithTag("Coin"), &a) << "with several matches the oldest answers, whatever the activation order";
+
   a.setName("Gamma");
   EXPECT_EQ(w.find("Alpha"), nullptr);
   EXPECT_EQ(w.find("Gamma"), &a);
