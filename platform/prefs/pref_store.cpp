@@ -54,7 +54,13 @@ std::optional<PrefStore::Kind> kindFromText(std::string_view text) {
   return std::nullopt;
 }
 
-std::string quoted(const fs::path& p) { return "'" + p.string() + "'"; }
+// Built by appending: GCC 12 warns falsely (-Wrestrict) on "'" + string at -O2.
+std::string quoted(const fs::path& p) {
+  std::string out = "'";
+  out += p.string();
+  out += '\'';
+  return out;
+}
 
 // Failures that say nothing about the file: renaming a store another process is using would
 // hurt that process, so these never move the file aside.

@@ -62,7 +62,9 @@ bool sameValue(const PrefStore::Entry& a, const PrefStore::Entry& b) {
 std::optional<std::string> parseValue(std::string_view type, std::string_view text, PrefStore::Entry& entry) {
   const char* first = text.data();
   const char* last = text.data() + text.size();
-  const std::string shown = "'" + std::string(text) + "'";
+  std::string shown = "'";  // appended: GCC 12 warns falsely (-Wrestrict) on "'" + string
+  shown += text;
+  shown += '\'';
   if (type == "int") {
     entry.kind = PrefStore::Kind::Int;
     auto [end, ec] = std::from_chars(first, last, entry.intValue);
