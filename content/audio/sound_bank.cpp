@@ -111,7 +111,7 @@ engine::ClipPtr powerup() {
     note(t, when, 0.01f, 2200.f + 2600.f * static_cast<float>(k) / 14.f + 300.f * noise.next(), 0.1f,
          bellPatch(0.07f));
   }
-  return finish("powerup", t, 0.85f);
+  return finish("powerup", t, 0.7f);  // dense and bright: reads loud at a lower peak
 }
 
 engine::ClipPtr rockDestroy() {
@@ -151,7 +151,7 @@ engine::ClipPtr rockDestroy() {
       t.add(first + i, top.process(hp.process(noise.next())) * env * gain);
     }
   }
-  return finish("rockdestroy", t, 0.9f);
+  return finish("rockdestroy", t, 0.95f);  // all transient: the limiter gives it body
 }
 
 engine::ClipPtr witch() {
@@ -220,7 +220,7 @@ engine::ClipPtr gameOver() {
   bass.env = {0.02f, 0.2f, 0.8f, 0.2f};
   note(t, 0.56, 0.22f, hz(44), 0.3f, bass);  // Ab2 under the Eb...
   note(t, 0.84, 0.45f, hz(48), 0.3f, bass);  // ...settling on C3
-  return finish("gameover", t, 0.85f);
+  return finish("gameover", t, 0.72f);
 }
 
 // ---- Music
@@ -232,36 +232,28 @@ struct Chord {
   int bass;
 };
 
-/// Holds a chord's notes as long pad notes; a note that carries into the next chord is tied,
-/// not struck again.
-void pads(Track& out, const std::vector<Chord>& chords, double beat, float gain, const Patch& patch) {
-  struct Held {
-    int midi;
-    double start, end;
-  };
-  std::vector<Held> held, done;
-  for (const Chord& c : chords) {
-    std::vector<Held> next;
-    for (int m : c.notes) {
-      auto it = std::find_if(held.begin(), held.end(), [&](const Held& h) { return h.midi == m && h.end == c.beat; });
-      if (it != held.end()) {
-        next.push_back({m, it->start, c.beat + c.beats});
-        held.erase(it);
-      } else {
-        next.push_back({m, c.beat, c.beat + c.beats});
-      }
-    }
-    done.insert(done.end(), held.begin(), held.end());
-    held = std::move(next);
-  }
-  done.insert(done.end(), held.begin(), held.end());
-  for (const Held& h : done)
-    note(out, h.start * beat, static_cast<float>((h.end - h.start) * beat), hz(h.midi), gain, patch);
+/// Each chord struck as long, soft, overlapping pad notes.
+void pads(NoteCache& cache, Track& out, const std::vector<Chord>& chords, double beat, float gain, const Patch& patch) {
+  for (const Chord& c : chords)
+    for (int m : c.notes) cache.note(out, c.beat * beat, static_cast<float>(c.beats * beat), hz(m), gain, patch);
 }
 
-void melody(Track& out, std::string_view score, double beat, float legato, float gain, const Patch& patch) {
+void melody(NoteCache& cache, Track& out, std::string_view score, double beat, float legato, float gain,
+            const Patch& patch) {
   for (const ScoreNote& n : parseScore(score))
-    note(out, n.beat * beat, static_cast<float>(n.beats * beat * legato), hz(n.midi), gain, patch);
+    cache.note(out, n.beat * beat, static_cast<float>(n.beats * beat * legato), hz(n.midi), gain, patch);
+}
+
+/// A drum hit rendered once, to be laid down wherever it plays.
+template <class Draw>
+Track hit(double seconds, Draw draw) {
+  Track t(seconds, false);
+  draw(t);
+  return t;
+}
+
+void lay(Track& out, const Track& sound, double seconds, float gain) {
+  out.accumulate(Track::index(seconds), sound.samples().data(), sound.size(), gain);
 }
 
 engine::ClipPtr idle() {
@@ -283,27 +275,29 @@ engine::ClipPtr idle() {
   pad.detuneCents = 9.f;
   pad.cutoff = 2.4f;
   pad.env = {0.9f, 0.6f, 0.85f, 1.4f};
-  pads(mix, chords, kBeat, 0.06f, pad);
+  NoteCache cache;
+  pads(cache, mix, chords, kBeat, 0.06f, pad);
 
   Patch bass;
   bass.second = 0.2f;
   bass.third = 0.05f;
   bass.env = {0.04f, 0.3f, 0.8f, 0.4f};
   Patch arp = bellPatch(0.7f);
+  arp.third = 0.22f;  // a little glassier than the flute it sits under
   arp.env.release = 0.25f;
   const int pattern[] = {0, 1, 2, 3, 4, 3, 2, 1};
   for (const Chord& c : chords) {
     // Root held, the fifth leading on to the next bar.
     if (c.beats >= 4) {
-      note(mix, c.beat * kBeat, static_cast<float>(2.8 * kBeat), hz(c.bass), 0.3f, bass);
-      note(mix, (c.beat + 3) * kBeat, static_cast<float>(0.9 * kBeat), hz(c.bass + 7), 0.22f, bass);
+      cache.note(mix, c.beat * kBeat, static_cast<float>(2.8 * kBeat), hz(c.bass), 0.3f, bass);
+      cache.note(mix, (c.beat + 3) * kBeat, static_cast<float>(0.9 * kBeat), hz(c.bass + 7), 0.22f, bass);
     } else {
-      note(mix, c.beat * kBeat, static_cast<float>((c.beats - 0.2) * kBeat), hz(c.bass), 0.3f, bass);
+      cache.note(mix, c.beat * kBeat, static_cast<float>((c.beats - 0.2) * kBeat), hz(c.bass), 0.3f, bass);
     }
     for (int e = 0; e < static_cast<int>(c.beats * 2); ++e) {
       const int idx = pattern[(static_cast<int>(c.beat * 2) + e) % 8];
       const int m = c.notes[idx % 4] + 12 * (idx / 4) + 12;
-      note(sends, (c.beat + e * 0.5) * kBeat, 0.3f, hz(m), e % 2 ? 0.07f : 0.09f, arp);
+      cache.note(sends, (c.beat + e * 0.5) * kBeat, 0.3f, hz(m), e % 2 ? 0.07f : 0.09f, arp);
     }
   }
 
@@ -314,7 +308,7 @@ engine::ClipPtr idle() {
   flute.vibratoCents = 12.f;
   flute.vibratoDelay = 0.25f;
   flute.env = {0.06f, 0.2f, 0.85f, 0.25f};
-  melody(sends,
+  melody(cache, sends,
          "C5:1.5 F5:0.5 A5:2 "
          "G5:1 E5:1 C5:2 "
          "D5:1.5 F5:0.5 A5:1 Bb5:1 "
@@ -332,9 +326,13 @@ engine::ClipPtr idle() {
   mix.mix(sends, 1.f);
   mix.mix(wet, 1.f);
 
+  std::vector<Track> shakes;
+  for (std::uint32_t k = 0; k < 4; ++k)
+    shakes.push_back(hit(0.16, [k](Track& t) { shaker(t, 0.0, 1.f, 0xA5A5u + k * 7919u); }));
   for (int e = 0; e < static_cast<int>(kBeats * 2); ++e)
-    shaker(mix, e * 0.5 * kBeat, e % 2 ? 0.05f : 0.03f, 0xA5A5u + static_cast<std::uint32_t>(e) * 7919u);
-  for (int bar = 0; bar < 8; ++bar) kick(mix, bar * 4 * kBeat, 0.22f);
+    lay(mix, shakes[static_cast<std::size_t>(e) % shakes.size()], e * 0.5 * kBeat, e % 2 ? 0.05f : 0.03f);
+  const Track thump = hit(0.4, [](Track& t) { kick(t, 0.0, 1.f); });
+  for (int bar = 0; bar < 8; ++bar) lay(mix, thump, bar * 4 * kBeat, 0.22f);
   return finish("Idle", mix, 0.7f);
 }
 
@@ -364,14 +362,16 @@ engine::ClipPtr inGame() {
   stab.cutoffEnv = 4.f;
   stab.env = {0.003f, 0.1f, 0.3f, 0.06f};
   const int bassline[] = {0, 0, 12, 0, 0, 7, 12, 0};
+  NoteCache cache;
   for (int bar = 0; bar < 16; ++bar) {
     const double b0 = bar * 4.0;
     const auto& [chord, root] = bars[static_cast<std::size_t>(bar)];
     for (int e = 0; e < 8; ++e)
-      note(mix, (b0 + e * 0.5) * kBeat, static_cast<float>(0.38 * kBeat), hz(root + bassline[e]),
-           e % 2 ? 0.2f : 0.26f, bass);
+      cache.note(mix, (b0 + e * 0.5) * kBeat, static_cast<float>(0.38 * kBeat), hz(root + bassline[e]),
+                 e % 2 ? 0.2f : 0.26f, bass);
     for (int off = 0; off < 4; ++off)
-      for (int m : chord) note(mix, (b0 + off + 0.5) * kBeat, static_cast<float>(0.25 * kBeat), hz(m), 0.05f, stab);
+      for (int m : chord)
+        cache.note(mix, (b0 + off + 0.5) * kBeat, static_cast<float>(0.25 * kBeat), hz(m), 0.05f, stab);
   }
 
   const std::string_view tune =
@@ -400,11 +400,11 @@ engine::ClipPtr inGame() {
   square.vibratoCents = 15.f;
   square.vibratoDelay = 0.15f;
   square.env = {0.01f, 0.1f, 0.7f, 0.08f};
-  melody(lead, tune, kBeat, 0.88f, 0.2f, square);
+  melody(cache, lead, tune, kBeat, 0.88f, 0.2f, square);
   // The last four bars get a bell an octave up for lift.
   Patch bell = bellPatch(0.35f);
   for (const ScoreNote& n : parseScore(tune))
-    if (n.beat >= 48) note(lead, n.beat * kBeat, 0.05f, hz(n.midi + 12), 0.06f, bell);
+    if (n.beat >= 48) cache.note(lead, n.beat * kBeat, 0.05f, hz(n.midi + 12), 0.06f, bell);
 
   Track wet(kBeats * kBeat, true);
   echo(wet, lead, 0.75 * kBeat, 0.25f, 2);
@@ -412,20 +412,32 @@ engine::ClipPtr inGame() {
   mix.mix(lead, 1.f);
   mix.mix(wet, 1.f);
 
-  std::uint32_t seed = 0xBEEFu;
+  // A few takes of each noisy drum, dealt round so repeats don't sound stamped out.
+  const Track kickHit = hit(0.4, [](Track& t) { kick(t, 0.0, 1.f); });
+  std::vector<Track> snares, hats;
+  for (std::uint32_t k = 0; k < 4; ++k) {
+    snares.push_back(hit(0.25, [k](Track& t) { snare(t, 0.0, 1.f, 0xBEEFu + 101u * k); }));
+    hats.push_back(hit(0.15, [k](Track& t) { hat(t, 0.0, 1.f, 0.025f, 0xF00Du + 31u * k); }));
+  }
+  const Track openHat = hit(0.54, [](Track& t) { hat(t, 0.0, 1.f, 0.09f, 0xF00Du); });
+  std::size_t nextSnare = 0, nextHat = 0;
+  auto snareAt = [&](double beat, float gain) { lay(mix, snares[nextSnare++ % snares.size()], beat * kBeat, gain); };
   for (int bar = 0; bar < 16; ++bar) {
     const double b0 = bar * 4.0;
-    kick(mix, b0 * kBeat, 0.5f);
-    kick(mix, (b0 + 2) * kBeat, 0.45f);
-    if (bar % 2 == 1) kick(mix, (b0 + 2.5) * kBeat, 0.3f);
+    lay(mix, kickHit, b0 * kBeat, 0.5f);
+    lay(mix, kickHit, (b0 + 2) * kBeat, 0.45f);
+    if (bar % 2 == 1) lay(mix, kickHit, (b0 + 2.5) * kBeat, 0.3f);
     const bool fill = bar == 15;
-    snare(mix, (b0 + 1) * kBeat, 0.3f, seed += 101);
-    if (!fill) snare(mix, (b0 + 3) * kBeat, 0.3f, seed += 101);
-    else
-      for (int s = 0; s < 4; ++s) snare(mix, (b0 + 3 + s * 0.25) * kBeat, 0.16f + 0.05f * s, seed += 101);
+    snareAt(b0 + 1, 0.3f);
+    if (!fill) {
+      snareAt(b0 + 3, 0.3f);
+    } else {
+      for (int s = 0; s < 4; ++s) snareAt(b0 + 3 + s * 0.25, 0.16f + 0.05f * s);
+    }
     for (int e = 0; e < 8; ++e) {
       const bool open = e == 7 && bar % 4 == 3 && !fill;
-      hat(mix, (b0 + e * 0.5) * kBeat, e % 2 ? 0.1f : 0.06f, open ? 0.09f : 0.025f, seed += 31);
+      const Track& h = open ? openHat : hats[nextHat++ % hats.size()];
+      lay(mix, h, (b0 + e * 0.5) * kBeat, e % 2 ? 0.1f : 0.06f);
     }
   }
   return finish("InGame", mix, 0.7f);

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <charconv>
 #include <cmath>
+#include <utility>
 
 namespace content::synth {
 namespace {
@@ -16,12 +17,6 @@ float onePoleCoefficient(float hz) {
   return w / (1.f + w);
 }
 
-}  // namespace
-
-float midiToHz(float midi) { return 440.f * std::exp2((midi - 69.f) / 12.f); }
-
-namespace {
-
 /// sin(2π·phase) for phase already in [0, 1); branch-free so loops over it vectorize.
 inline float unitSine(float phase) {
   // sin(2πp) = -sin(2πu) with u = p - ½; fold |u| onto [0, ¼], where a short odd polynomial is
@@ -33,12 +28,6 @@ inline float unitSine(float phase) {
   const float s = x * (1.f + x2 * (-1.f / 6.f + x2 * (1.f / 120.f + x2 * (-1.f / 5040.f + x2 * (1.f / 362880.f)))));
   return std::copysign(s, -u);
 }
-
-}  // namespace
-
-float sine01(float phase) { return unitSine(phase - std::floor(phase)); }
-
-namespace {
 
 inline float frac(float x) { return x - static_cast<float>(static_cast<int>(x)); }  // x >= 0
 
@@ -71,11 +60,11 @@ void renderWave(Wave wave, float width, float& phase, Noise& noise, int count, f
     case Wave::Square:
     case Wave::Pulse: {
       const float w = wave == Wave::Square ? 0.5f : std::clamp(width, 0.02f, 0.98f);
-      const float offset = wave == Wave::Pulse ? 2.f * w - 1.f : 0.f;  // a narrow pulse has no DC
+      const float dc = 2.f * w - 1.f;  // a narrow pulse sits off centre; take that out
       for (int i = 0; i < count; ++i) {
         const float p = frac(ph + static_cast<float>(i) * dt);
         const float t = frac(p + 1.f - w);
-        emit(i, (p < w ? 1.f : -1.f) + blepAt(p, dt, invDt) - blepAt(t, dt, invDt) + offset);
+        emit(i, (p < w ? 1.f : -1.f) + blepAt(p, dt, invDt) - blepAt(t, dt, invDt) - dc);
       }
       break;
     }
@@ -93,6 +82,10 @@ void renderWave(Wave wave, float width, float& phase, Noise& noise, int count, f
 }
 
 }  // namespace
+
+float midiToHz(float midi) { return 440.f * std::exp2((midi - 69.f) / 12.f); }
+
+float sine01(float phase) { return unitSine(phase - std::floor(phase)); }
 
 float Oscillator::next(float hz) {
   float v = 0.f;
@@ -137,16 +130,17 @@ void LowPass::setCutoff(float hz) {
 
 void onePole(float* s, std::size_t count, float a, float& y) {
   const float b = 1.f - a, b2 = b * b, b3 = b2 * b, b4 = b2 * b2;
-  std::size_t j = 0;
-  for (; j + 4 <= count; j += 4) {
-    const float u1 = a * s[j], u2 = a * s[j + 1], u3 = a * s[j + 2], u4 = a * s[j + 3];
+  const std::size_t whole = count / 4;
+  for (std::size_t q = 0; q < whole; ++q) {
+    float* x = s + 4 * q;
+    const float u1 = a * x[0], u2 = a * x[1], u3 = a * x[2], u4 = a * x[3];
     const float p2 = b * u1 + u2, p3 = b * p2 + u3, p4 = b * p3 + u4;
-    s[j] = b * y + u1;
-    s[j + 1] = b2 * y + p2;
-    s[j + 2] = b3 * y + p3;
-    s[j + 3] = y = b4 * y + p4;
+    x[0] = b * y + u1;
+    x[1] = b2 * y + p2;
+    x[2] = b3 * y + p3;
+    x[3] = y = b4 * y + p4;
   }
-  for (; j < count; ++j) s[j] = y = b * y + a * s[j];
+  for (std::size_t j = 4 * whole; j < count; ++j) s[j] = y = b * y + a * s[j];
 }
 
 void LowPass::process(float* samples, std::size_t count) { onePole(samples, count, a_, y_); }
@@ -192,13 +186,6 @@ float Track::peak() const {
   return p;
 }
 
-float Track::rms() const {
-  if (samples_.empty()) return 0.f;
-  double sum = 0.0;
-  for (float s : samples_) sum += static_cast<double>(s) * s;
-  return static_cast<float>(std::sqrt(sum / static_cast<double>(samples_.size())));
-}
-
 void sweptNote(Track& out, double start, float gate, const Sweep& sweep, float gain, const Patch& p) {
   const std::size_t n = Track::index(p.env.length(gate));
   const std::size_t first = Track::index(start);
@@ -226,20 +213,22 @@ void sweptNote(Track& out, double start, float gate, const Sweep& sweep, float g
       f *= 1.f + vibratoDepth * fadeIn * sine01(mid * p.vibratoHz);
     }
 
-    a.render(buf, m, f);
+    // Whole blocks even at the tail (the excess is never laid down): fixed-length loops are the
+    // ones the compiler vectorizes at every optimization level.
+    a.render(buf, kBlock, f);
     if (sine) {
       // Partials from the fundamental itself: cos 2θ = 1 − 2 sin²θ, sin 3θ = sin θ (3 − 4 sin²θ).
-      for (int j = 0; j < m; ++j) {
+      for (int j = 0; j < kBlock; ++j) {
         const float s = buf[j], s2 = s * s;
         buf[j] = s + p.second * (1.f - 2.f * s2) + p.third * s * (3.f - 4.f * s2);
       }
     } else {
-      if (p.second != 0.f) h2.renderAdd(buf, m, 2.f * f, p.second);
-      if (p.third != 0.f) h3.renderAdd(buf, m, 3.f * f, p.third);
+      if (p.second != 0.f) h2.renderAdd(buf, kBlock, 2.f * f, p.second);
+      if (p.third != 0.f) h3.renderAdd(buf, kBlock, 3.f * f, p.third);
     }
     if (p.detuneCents != 0.f) {
-      b.renderAdd(buf, m, f * detune, 1.f);
-      for (int j = 0; j < m; ++j) buf[j] *= 0.6f;
+      b.renderAdd(buf, kBlock, f * detune, 1.f);
+      for (int j = 0; j < kBlock; ++j) buf[j] *= 0.6f;
     }
     if (p.cutoff > 0.f) {
       float open = 0.f;
@@ -247,12 +236,12 @@ void sweptNote(Track& out, double start, float gate, const Sweep& sweep, float g
         const float r = std::max(0.f, 1.f - std::max(0.f, mid - p.env.attack) / std::max(0.001f, p.env.decay));
         open = p.cutoffEnv * (mid < p.env.attack ? mid / std::max(0.0005f, p.env.attack) : r * r);
       }
-      onePole(buf, static_cast<std::size_t>(m), onePoleCoefficient(f * (p.cutoff + open)), lpY);
+      onePole(buf, kBlock, onePoleCoefficient(f * (p.cutoff + open)), lpY);
     }
 
     const float envEnd = p.env.level(t + static_cast<float>(m) * kDt, gate);
     const float envStep = (envEnd - env) / static_cast<float>(m);
-    for (int j = 0; j < m; ++j) buf[j] *= env + envStep * static_cast<float>(j);
+    for (int j = 0; j < kBlock; ++j) buf[j] *= env + envStep * static_cast<float>(j);
     out.accumulate(first + i0, buf, static_cast<std::size_t>(m), gain);
     env = envEnd;
   }
@@ -260,6 +249,17 @@ void sweptNote(Track& out, double start, float gate, const Sweep& sweep, float g
 
 void note(Track& out, double start, float gate, float hz, float gain, const Patch& patch) {
   sweptNote(out, start, gate, Sweep{hz, hz, 0.f}, gain, patch);
+}
+
+void NoteCache::note(Track& out, double start, float gate, float hz, float gain, const Patch& patch) {
+  auto it = std::find_if(entries_.begin(), entries_.end(),
+                         [&](const Entry& e) { return e.gate == gate && e.hz == hz && e.patch == patch; });
+  if (it == entries_.end()) {
+    Track sound(patch.env.length(gate), false);
+    synth::note(sound, 0.0, gate, hz, 1.f, patch);
+    it = entries_.insert(entries_.end(), Entry{patch, gate, hz, std::move(sound)});
+  }
+  out.accumulate(Track::index(start), it->sound.samples().data(), it->sound.size(), gain);
 }
 
 namespace {
@@ -404,15 +404,10 @@ std::vector<ScoreNote> parseScore(std::string_view score, double startBeat) {
   return notes;
 }
 
-double scoreBeats(const std::vector<ScoreNote>& notes) {
-  return notes.empty() ? 0.0 : notes.back().beat + notes.back().beats;
-}
-
 namespace {
 
-// Runs a one-pole over the track; a loop is run once first so the filter enters the seam
-// already in the state the end leaves it in.
-// Half a second settles any of our filters (20 Hz and up) far below a 16-bit step.
+// A loop's filter first runs over its last half second, so it meets the seam in the state the
+// end leaves it in (half a second settles any of our filters, 20 Hz up, below a 16-bit step).
 template <class Filter>
 void filterTrack(Track& track, Filter filter) {
   auto& s = track.samples();

@@ -1,6 +1,7 @@
 #pragma once
 // The little synthesizer the game's sounds and music are made with. Everything renders into
 // mono float buffers at 44.1 kHz and is deterministic: noise comes from a fixed-seed generator.
+#include <cmath>
 #include <cstddef>
 #include <cstdint>
 #include <string_view>
@@ -14,7 +15,7 @@ inline constexpr double kPi = 3.14159265358979323846;
 /// Equal-tempered pitch, A4 = midi 69 = 440 Hz.
 float midiToHz(float midi);
 
-/// sin(2π·phase) for phase in [0, 1), to about 1e-4: the sine is the inner loop of everything.
+/// sin(2π·phase), any phase, to within 1e-5: a polynomial, as the sine is the inner loop of everything.
 float sine01(float phase);
 
 /// xorshift32; the same seed always gives the same noise.
@@ -43,7 +44,7 @@ class Oscillator {
  public:
   explicit Oscillator(Wave wave = Wave::Sine, float pulseWidth = 0.5f, float phase = 0.f,
                       std::uint32_t noiseSeed = 0x2545F491u)
-      : wave_(wave), width_(pulseWidth), phase_(phase), noise_(noiseSeed) {}
+      : wave_(wave), width_(pulseWidth), phase_(phase - std::floor(phase)), noise_(noiseSeed) {}
   /// The next sample at kSampleRate, in [-1, 1] (roughly, for the band-limited shapes).
   float next(float hz);
   /// `count` samples at a steady frequency, written (or added, times `gain`) to `out`.
@@ -68,6 +69,7 @@ struct Adsr {
   /// Level `t` seconds after note-on for a note held `gate` seconds (releases from wherever it is).
   float level(float t, float gate) const;
   float length(float gate) const { return gate + release; }
+  bool operator==(const Adsr&) const = default;
 };
 
 /// Exponential glide between two frequencies over `seconds`, holding `to` afterwards.
@@ -134,7 +136,6 @@ class Track {
   void mix(const Track& other, float gain);
   void scale(float gain);
   float peak() const;
-  float rms() const;
 
   std::vector<float>& samples() { return samples_; }
   const std::vector<float>& samples() const { return samples_; }
@@ -161,12 +162,30 @@ struct Patch {
   float vibratoHz = 0.f;
   float vibratoCents = 0.f;
   float vibratoDelay = 0.f;
+  bool operator==(const Patch&) const = default;
 };
 
 /// Renders one note into the track: held `gate` seconds from `start`, then released.
 void note(Track& out, double start, float gate, float hz, float gain, const Patch& patch);
 /// The same with the pitch gliding along `sweep` from note-on.
 void sweptNote(Track& out, double start, float gate, const Sweep& sweep, float gain, const Patch& patch);
+
+/// Renders each distinct note (patch, pitch, length) once and lays down copies of it after:
+/// music repeats itself, and this saves most of its render time. Sounds as note() does, except
+/// that a noise patch repeats the same noise.
+class NoteCache {
+ public:
+  void note(Track& out, double start, float gate, float hz, float gain, const Patch& patch);
+
+ private:
+  struct Entry {
+    Patch patch;
+    float gate;
+    float hz;
+    Track sound;
+  };
+  std::vector<Entry> entries_;
+};
 
 // Percussion, all from noise and swept sines.
 void kick(Track& out, double start, float gain);
@@ -183,8 +202,6 @@ struct ScoreNote {
 /// Parses "C5:1.5 F#5:0.5 r:1 Bb4:2" (name, octave, length in beats; "r" rests). Bad tokens
 /// are skipped.
 std::vector<ScoreNote> parseScore(std::string_view score, double startBeat = 0.0);
-/// Total length of a part in beats.
-double scoreBeats(const std::vector<ScoreNote>& notes);
 
 // Whole-track processing; on a looping track each treats the buffer as repeating forever.
 void lowPass(Track& track, float hz);
