@@ -1,10 +1,22 @@
-#include "content/art/balloon_art.h"
+#include "content/missions/catalogue.h"
 #include "content/scenes/scenes.h"
+#include "content/templates/vehicles.h"
 #include "content/ui/ui_kit.h"
 #include "game/audio_settings/cs_audio_manager.h"
+#include "game/economy/cs_spawn_player_template.h"
+#include "game/missions/current_goal_handler.h"
+#include "game/missions/mission_complete_text_flasher.h"
+#include "game/powerups/upgrade_stats.h"
+#include "game/run/camera_movement.h"
 #include "game/run/game_state_manager.h"
 #include "game/run/pause_menu.h"
+#include "game/run/player.h"
 #include "game/run/process_state.h"
+#include "game/run/run_tracker.h"
+#include "game/run/score_manager.h"
+#include "game/world/parallax.h"
+#include "platform/physics/collider2d.h"
+#include "platform/physics/rigidbody2d.h"
 #include "platform/render/render_components.h"
 
 namespace content {
@@ -19,6 +31,14 @@ namespace {
 // Sorting layers of the world, back to front.
 enum Layer { Sky = -100, FarBackdrop = -50, NearBackdrop = -40, Actors = 0 };
 
+// How the balloon flies: a tap is a short hop, holding climbs steadily, letting go sinks
+// gently. Terminal climb (thrust/mass - g*scale)/drag = 4.5 u/s; terminal fall g*scale/drag = 2.5 u/s.
+constexpr float kBalloonMass = 1.f;
+constexpr float kBalloonGravityScale = 0.4f;
+constexpr float kBalloonDrag = 1.6f;
+constexpr float kBalloonThrust = 11.1f;
+constexpr float kViewHalfHeight = 5.f;
+
 GameObject& sprite(engine::World& w, GameObject* parent, const std::string& name, const std::string& art, Vec2 pos,
                    Vec2 size, int layer, int order = 0) {
   GameObject& o = w.createObject(name, parent);
@@ -31,6 +51,16 @@ GameObject& sprite(engine::World& w, GameObject* parent, const std::string& name
   return o;
 }
 
+/// A strip of three tiles that scrolls behind the run.
+void parallaxStrip(engine::World& w, GameObject& camera, const std::string& name, const std::string& art, float y,
+                   Vec2 tile, int layer, float effect, int order = 0) {
+  GameObject& strip = sprite(w, nullptr, name, art, {0.f, y}, tile, layer, order);
+  for (float side : {-1.f, 1.f}) sprite(w, &strip, name + " Tile", art, {side * tile.x, 0.f}, tile, layer, order);
+  auto& p = strip.addComponent<game::Parallax>();
+  p.cam = &camera;
+  p.parallaxEffect = effect;
+}
+
 void buildSky(engine::World& w, GameObject& camera) {
   GameObject& sky = w.createObject("Sky", &camera);
   auto& mesh = sky.addComponent<engine::MeshRenderer>();
@@ -39,35 +69,40 @@ void buildSky(engine::World& w, GameObject& camera) {
   mesh.vertices = {{{-20.f, 6.f}, top}, {{20.f, 6.f}, top}, {{20.f, -6.f}, bottom}, {{-20.f, -6.f}, bottom}};
   mesh.indices = {0, 1, 2, 0, 2, 3};
   mesh.sortingLayer = Sky;
-
   sprite(w, &camera, "Sun", "world/sun.svg", {6.2f, 3.1f}, {1.8f, 1.8f}, Sky, 1);
-  sprite(w, nullptr, "Cloud A", "world/cloud_1.svg", {-6.5f, 3.0f}, {3.2f, 1.6f}, FarBackdrop, 1);
-  sprite(w, nullptr, "Cloud B", "world/cloud_2.svg", {1.5f, 3.6f}, {2.6f, 1.3f}, FarBackdrop, 1);
-  sprite(w, nullptr, "Cloud C", "world/cloud_3.svg", {7.5f, 1.6f}, {2.2f, 1.1f}, FarBackdrop, 2);
-  for (int i = -1; i <= 1; ++i) {
-    sprite(w, nullptr, "Hills Far", "world/hills_far.svg", {static_cast<float>(i) * 16.f, -3.6f}, {16.f, 4.f}, FarBackdrop);
-    sprite(w, nullptr, "Hills Near", "world/hills_near.svg", {static_cast<float>(i) * 16.f, -4.3f}, {16.f, 4.f}, NearBackdrop);
+
+  parallaxStrip(w, camera, "Clouds High", "world/cloud_2.svg", 3.6f, {5.6f, 1.3f}, FarBackdrop, 0.85f, 1);
+  parallaxStrip(w, camera, "Clouds Low", "world/cloud_1.svg", 2.4f, {7.f, 1.6f}, FarBackdrop, 0.7f, 2);
+  parallaxStrip(w, camera, "Hills Far", "world/hills_far.svg", -3.6f, {16.f, 4.f}, FarBackdrop, 0.6f);
+  parallaxStrip(w, camera, "Hills Near", "world/hills_near.svg", -4.3f, {16.f, 4.f}, NearBackdrop, 0.3f);
+}
+
+/// Solid edges just outside the top and bottom of the view keep the balloon on screen.
+void buildViewEdges(engine::World& w, GameObject& camera) {
+  for (float side : {1.f, -1.f}) {
+    GameObject& edge = w.createObject(side > 0 ? "TopEdge" : "BottomEdge", &camera);
+    edge.transform.localPosition = {0.f, side * (kViewHalfHeight + 0.5f)};
+    edge.addComponent<engine::Rigidbody2D>().bodyType = engine::Rigidbody2D::BodyType::Kinematic;
+    edge.addComponent<engine::BoxCollider2D>().size = {60.f, 1.f};
   }
 }
 
-GameObject& buildBalloon(engine::World& w) {
-  GameObject& player = w.createObject("Player");
+GameObject& buildBalloon(engine::World& w, GameObject& camera) {
+  // The balloon rides with the camera; physics moves it only up and down.
+  GameObject& player = w.createObject("Player", &camera);
   player.setTag("Player");
   player.setLayer(game::kPlayerLayer);
-  player.transform.localPosition = {-3.5f, 0.2f};
-  const float height = 2.0f;
-  const float width = height * kBalloonViewWidth / kBalloonViewHeight;
-  sprite(w, &player, "Envelope", balloonSprite(0), {}, {width, height}, Actors, 10);
-  // The flame's base sits on the burner's mouth.
-  const float flameH = 0.5f, flameW = flameH * kFlameViewWidth / kFlameViewHeight;
-  Vec2 burner{(kBurnerPoint.x / kBalloonViewWidth - 0.5f) * width, (0.5f - kBurnerPoint.y / kBalloonViewHeight) * height};
-  Vec2 flameCentre = burner + Vec2{0.f, (kFlameBase.y / kFlameViewHeight - 0.5f) * flameH};
-  GameObject& flame = sprite(w, &player, "BurnerFlame", "gen:flame", flameCentre, {flameW, flameH}, Actors, 11);
-  flame.getComponent<engine::SpriteRenderer>()->additive = true;
-  auto& light = flame.addComponent<engine::Light2D>();
-  light.color = Color::rgb(255, 170, 80);
-  light.intensity = 0.45f;
-  light.radius = 0.9f;
+  player.transform.localPosition = {-4.5f, 0.2f};
+  auto& body = player.addComponent<engine::Rigidbody2D>();
+  body.mass = kBalloonMass;
+  body.gravityScale = kBalloonGravityScale;
+  body.linearDrag = kBalloonDrag;
+  body.freezeRotation = true;
+  // Children 0..2: the power-up fields, switched on by their pickups.
+  for (const char* name : {"CoinMagnet", "Shield", "Barrier"}) {
+    GameObject& field = w.createObject(name, &player);
+    field.setActive(false);
+  }
   return player;
 }
 
@@ -76,18 +111,46 @@ GameObject& buildBalloon(engine::World& w) {
 void buildMainGameScene(engine::World& w) {
   makeAudioManager(w);  // removes itself when the surviving manager is already there
 
+  GameObject& tracker = w.createObject("CurrentGoalHandler");
+  tracker.addComponent<game::CurrentGoalHandler>().levelGoal = missionCatalogue();
+
   GameObject& camera = w.createObject("Main Camera");
   camera.setTag("MainCamera");
-  camera.addComponent<engine::Camera>().orthographicSize = 5.f;
+  camera.addComponent<engine::Camera>().orthographicSize = kViewHalfHeight;
   buildSky(w, camera);
-  buildBalloon(w);
+  buildViewEdges(w, camera);
+  GameObject& balloon = buildBalloon(w, camera);
 
   GameObject& manager = w.createObject("GameManager");
   manager.setTag("GameManager");
   auto& state = manager.addComponent<game::GameStateManager>();
   auto& pause = manager.addComponent<game::PauseMenu>();
+  auto& score = manager.addComponent<game::ScoreManager>();
+  manager.addComponent<game::RunTracker>();
   Ref<game::GameStateManager> stateRef(&state);
   Ref<game::PauseMenu> pauseRef(&pause);
+
+  GameObject& upgrades = w.createObject("UpgradeTables");
+  auto& magnet = upgrades.addComponent<game::csCoinMagnetStats>();
+  auto& shield = upgrades.addComponent<game::csPlayerShieldStats>();
+  auto& slowDown = upgrades.addComponent<game::csSlowDownSpeedStats>();
+  auto& doubler = upgrades.addComponent<game::csCoinDoublerStats>();
+  upgrades.addComponent<game::csPlayerBarrierStats>();
+
+  w.createObject("VehicleSpawner").addComponent<game::csSpawnPlayerTemplate>().vehicleTemplates = vehicleTemplates();
+
+  auto& cameraMove = camera.addComponent<game::CameraMovement>();
+  cameraMove.objStateManager = &state;
+  cameraMove.playerPos = &balloon;
+
+  auto& player = balloon.addComponent<game::Player>();
+  player.objStateManager = &state;
+  player.objCameraMovement = &cameraMove;
+  player.objctCoinMagnetStats = &magnet;
+  player.objctCoinDoublerStats = &doubler;
+  player.objctPlayerShieldStats = &shield;
+  player.objSlowDownStats = &slowDown;
+  player.thrust = kBalloonThrust;
 
   GameObject& canvas = ui::canvas(w, "Canvas");
 
@@ -103,6 +166,19 @@ void buildMainGameScene(engine::World& w) {
   auto& hint = ui::label(w, home, "Hint", "Tap and hold to fire the burner", 44.f, ui::palette::cream);
   ui::rectOf(hint.gameObject()).place({0.5f, 1.f}, {0.f, -110.f}, {1200.f, 70.f});
 
+  // The score and the best, shown from the start so the home screen shows the record too.
+  GameObject& scoreBoard = ui::group(w, canvas, "ScoreBoard");
+  auto& scoreLabel = ui::label(w, scoreBoard, "ScoreText", "0m", 84.f);
+  scoreLabel.horizontal = engine::Label::Align::Start;
+  ui::rectOf(scoreLabel.gameObject()).place({0.f, 0.f}, {330.f, 80.f}, {560.f, 110.f});
+  auto& bestLabel = ui::label(w, scoreBoard, "HighScoreText", "0m", 44.f, ui::palette::gold);
+  bestLabel.horizontal = engine::Label::Align::Start;
+  ui::rectOf(bestLabel.gameObject()).place({0.f, 0.f}, {330.f, 160.f}, {560.f, 60.f});
+  score.objStateManager = &state;
+  score.scoreText = &scoreLabel;
+  score.highScoreText = &bestLabel;
+  score.playerPos = &balloon;
+
   // In-run HUD.
   GameObject& hud = ui::group(w, canvas, "HUD");
   auto& pauseButton = ui::iconButton(w, hud, "PauseButton", "ui/icon_pause.svg", [pauseRef] {
@@ -110,6 +186,11 @@ void buildMainGameScene(engine::World& w) {
   });
   ui::rectOf(pauseButton.gameObject()).place({1.f, 0.f}, {-110.f, 110.f}, {130.f, 130.f});
   hud.setActive(false);
+
+  // The title of a mission just completed flashes at the top.
+  auto& flash = ui::label(w, canvas, "MissionCompleteText", "", 64.f, ui::palette::gold);
+  ui::rectOf(flash.gameObject()).place({0.5f, 0.f}, {0.f, 330.f}, {1500.f, 100.f});
+  w.createObject("MissionCompleteFlasher").addComponent<game::MissionCompleteTextFlasher>().missionText = &flash;
 
   // Pause menu over a dimmed run.
   GameObject& menu = ui::image(w, canvas, "PauseMenu", "", ui::palette::dim);

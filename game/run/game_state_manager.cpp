@@ -1,6 +1,7 @@
 #include "game/run/game_state_manager.h"
 
 #include "game/audio_settings/cs_audio_manager.h"
+#include "game/missions/current_goal_handler.h"
 #include "game/run/game_start_handler.h"
 #include "platform/core/log.h"
 #include "platform/core/world.h"
@@ -57,6 +58,7 @@ void GameStateManager::SetState(ProcessState state) {
 
 void GameStateManager::StartGame() {
   if (csAudioManager* a = audio(world())) a->StopMusic("Idle");
+  startRoutine(playGameAdder(world()));
   SetState(ProcessState::Running);
 }
 

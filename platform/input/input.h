@@ -33,11 +33,11 @@ class Input {
   int touchCount() const { return static_cast<int>(touches_.size()); }
   const Touch& getTouch(int index) const { return touches_[static_cast<std::size_t>(index)]; }
   const std::vector<Touch>& touches() const { return touches_; }
-  /// True while the finger's touch began on a UI control; it stays so until the touch ends.
+  /// True while the finger is over a UI control this frame (judged where it is now).
   bool isPointerOverUI(int fingerId) const;
   bool backPressed() const { return backPressed_; }
 
-  /// The UI marks a finger that began on one of its controls.
+  /// The UI marks the fingers that are over its controls, every frame.
   void setPointerOverUI(int fingerId, bool over);
 
  private:

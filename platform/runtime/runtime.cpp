@@ -1,6 +1,7 @@
 #include "platform/runtime/runtime.h"
 
 #include "platform/audio/simulated_audio_device.h"
+#include "platform/physics/box2d_physics.h"
 
 namespace engine {
 
@@ -14,6 +15,7 @@ Runtime::Runtime(std::unique_ptr<PrefStore> prefs, std::unique_ptr<AudioDevice> 
   s.display = &display_;
   s.platform = &services_;
   world_ = std::make_unique<World>(s, seed);
+  world_->setPhysics(std::make_unique<Box2DPhysics>());
   world_->onInputPhase = [this](World& w) {
     input_.beginFrame();
     ui_.process(w, input_, static_cast<float>(display_.width), static_cast<float>(display_.height));

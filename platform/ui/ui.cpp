@@ -205,9 +205,10 @@ GameObject* UISystem::hitTest(World& world, Vec2 p, float screenW, float screenH
 
 void UISystem::process(World& world, Input& input, float screenW, float screenH) {
   for (const Touch& t : input.touches()) {
+    // Where the finger is now decides, in every phase: a touch lifted over a control is over the UI.
+    GameObject* hit = hitTest(world, t.position, screenW, screenH);
+    input.setPointerOverUI(t.fingerId, hit != nullptr);
     if (t.phase == TouchPhase::Began) {
-      GameObject* hit = hitTest(world, t.position, screenW, screenH);
-      input.setPointerOverUI(t.fingerId, hit != nullptr);
       // An open dropdown list closes when a touch lands anywhere else.
       for (Dropdown* d : world.findObjectsOfType<Dropdown>()) {
         if (!d->isOpen()) continue;

@@ -116,6 +116,16 @@ TEST_F(UiFixture, ReleaseElsewhereOrDisabledButtonDoesNotClick) {
   EXPECT_TRUE(rt.input().isPointerOverUI(0)) << "a disabled control still covers the game";
 }
 
+TEST_F(UiFixture, OverTheUiFollowsTheFinger) {
+  frameWith([&] { rt.input().pressDown(0, {1800, 1000}); });
+  EXPECT_FALSE(rt.input().isPointerOverUI(0));
+  frameWith([&] { rt.input().moveTo(0, {100, 100}); });
+  EXPECT_TRUE(rt.input().isPointerOverUI(0)) << "a touch lifted over a control is over the UI";
+  frameWith([&] { rt.input().release(0, {100, 100}); });
+  EXPECT_TRUE(rt.input().isPointerOverUI(0));
+  EXPECT_EQ(clicks, 0) << "a touch that began off the button does not click it";
+}
+
 TEST_F(UiFixture, TouchOffTheUiReachesTheGame) {
   frameWith([&] { rt.input().pressDown(0, {1800, 1000}); });
   EXPECT_FALSE(rt.input().isPointerOverUI(0));

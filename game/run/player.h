@@ -1,0 +1,69 @@
+#pragma once
+// The balloon the player flies: touches fire the burner (a continuous upward force and a
+// brighter burner light); a hit ends the run. It also holds the timed power-ups' state.
+#include <cstdint>
+
+#include "platform/core/component.h"
+#include "platform/core/game_object.h"
+#include "platform/physics/rigidbody2d.h"
+#include "platform/render/render_components.h"
+
+namespace game {
+
+class GameStateManager;
+class CameraMovement;
+class csAudioManager;
+class csCoinMagnetStats;
+class csCoinDoublerStats;
+class csPlayerShieldStats;
+class csSlowDownSpeedStats;
+
+class Player : public engine::Component {
+ public:
+  engine::Ref<GameStateManager> objStateManager;
+  engine::Ref<CameraMovement> objCameraMovement;
+  engine::Ref<csCoinMagnetStats> objctCoinMagnetStats;
+  engine::Ref<csCoinDoublerStats> objctCoinDoublerStats;
+  engine::Ref<csPlayerShieldStats> objctPlayerShieldStats;
+  engine::Ref<csSlowDownSpeedStats> objSlowDownStats;
+  engine::Ref<csAudioManager> objAudioManager;
+  float thrust = 0.f;
+  engine::Ref<engine::Rigidbody2D> rb;
+  // The countdown bars of the timed power-ups: the bar to show and hide, and its handler.
+  engine::Ref<engine::GameObject> magnetSlider;
+  engine::Ref<engine::Component> objMagnetSliderHandler;
+  engine::Ref<engine::GameObject> shieldSlider;
+  engine::Ref<engine::Component> objShieldSliderHandler;
+  engine::Ref<engine::GameObject> doubleCoinSlider;
+  engine::Ref<engine::Component> objCoinDoubleSliderHandler;
+  engine::Ref<engine::Component> coinManagerObj;
+  bool addForce = false;
+  engine::Ref<engine::Light2D> ballonLightObject;
+
+  /// Fixed children of the balloon.
+  static constexpr int coinmagnetID = 0;
+  static constexpr int shieldID = 1;
+  static constexpr int barrierID = 2;
+  static constexpr int vehicleChildIndex = 3;
+
+  float balloonFireMaxLight = 1.7f;
+  float balloonFireMinLight = 1.2f;
+  float balloonNewLight = 1.2f;
+
+  float magnetTimeLeft = 0.f;
+  float shieldTimeLeft = 0.f;
+  float doubleTimeLeft = 0.f;
+  std::int32_t barrierCountLeft = 0;
+  std::int32_t coinMagnetLvl = 0, coinMagnetSec = 0;
+  std::int32_t coinDoubleLvl = 0, coinDoubleSec = 0;
+  std::int32_t shieldLvl = 0, shieldSec = 0;
+
+  void start() override;
+  void update() override;
+  void fixedUpdate() override;
+
+  /// An obstacle touched the balloon: contacts with the obstacle layer stop and the run dies.
+  void killPlayer();
+};
+
+}  // namespace game

@@ -1,0 +1,152 @@
+#include <gtest/gtest.h>
+
+#include "game/run/camera_movement.h"
+#include "game/run/player.h"
+#include "game/run/score_manager.h"
+#include "platform/physics/rigidbody2d.h"
+#include "tests/support/game_fixture.h"
+
+using game::ProcessState;
+using testing_support::GameFixture;
+
+// The balloon in the real game scene, driven by touches as a player would.
+class Flight : public GameFixture {
+ protected:
+  void SetUp() override {
+    GameFixture::SetUp();
+    toMainScene();
+  }
+  engine::GameObject* balloon() { return world().find("Player"); }
+  float height() { return balloon()->transform.position().y; }
+  float cameraX() { return world().find("Main Camera")->transform.position().x; }
+  game::Player* player() { return balloon()->getComponent<game::Player>(); }
+  game::CameraMovement* camera() { return world().findObjectOfType<game::CameraMovement>(); }
+  engine::Label* label(const std::string& name) { return world().find(name)->getComponent<engine::Label>(); }
+  // The middle of the play field, away from every control.
+  static constexpr engine::Vec2 kField{900.f, 600.f};
+};
+
+TEST_F(Flight, HoldingClimbsAndReleasingFalls) {
+  press("StartButton");
+  seconds(1.f);
+  float start = height();
+  rt->input().pressDown(0, kField);
+  seconds(1.f);
+  float held = height();
+  EXPECT_GT(held, start + 1.5f) << "holding climbs steadily";
+  EXPECT_TRUE(player()->addForce);
+  rt->input().release(0, kField);
+  seconds(1.f);
+  EXPECT_LT(height(), held - 0.5f) << "letting go sinks";
+  EXPECT_FALSE(player()->addForce);
+}
+
+TEST_F(Flight, ATapIsAShortHopAndTheViewEdgesHoldTheBalloon) {
+  press("StartButton");
+  seconds(0.5f);
+  float before = height();
+  rt->input().pressDown(0, kField);
+  frames(6);
+  rt->input().release(0, kField);
+  float peak = before;
+  for (int i = 0; i < 60; ++i) {
+    frames(1);
+    peak = std::max(peak, height());
+  }
+  EXPECT_GT(peak, before + 0.05f);
+  EXPECT_LT(peak, before + 1.2f) << "a tap hops, it does not launch";
+
+  rt->input().pressDown(0, kField);
+  seconds(6.f);
+  EXPECT_LT(height(), 5.f) << "the top edge keeps it in view";
+  rt->input().release(0, kField);
+  seconds(8.f);
+  EXPECT_GT(height(), -5.f) << "the bottom edge keeps it in view";
+}
+
+TEST_F(Flight, TouchesOverTheUiNeverStartThrust) {
+  press("StartButton");
+  engine::GameObject* pause = world().find("PauseButton");
+  engine::Vec2 onPause = pause->getComponent<engine::UIRect>()->screenRect(1920, 1080).center();
+  // Held on the pause button (released off it so no pause happens).
+  rt->input().pressDown(0, onPause);
+  frames(2);
+  EXPECT_FALSE(player()->addForce);
+  rt->input().moveTo(0, kField);
+  rt->input().release(0, kField);
+  frames(2);
+  EXPECT_EQ(state()->GetState(), ProcessState::Running);
+
+  // Began on the field, lifted over the button: the lift is skipped and thrust stays on.
+  rt->input().pressDown(1, kField);
+  frames(2);
+  EXPECT_TRUE(player()->addForce);
+  rt->input().moveTo(1, onPause);
+  rt->input().release(1, onPause);
+  frames(2);
+  EXPECT_TRUE(player()->addForce);
+}
+
+TEST_F(Flight, LiftingOneOfTwoFingersStopsThrust) {
+  press("StartButton");
+  rt->input().pressDown(0, kField);
+  rt->input().pressDown(1, {kField.x + 200.f, kField.y});
+  frames(2);
+  EXPECT_TRUE(player()->addForce);
+  rt->input().release(1, {kField.x + 200.f, kField.y});
+  frames(2);
+  EXPECT_FALSE(player()->addForce) << "thrust is one flag: the last lift decides";
+}
+
+TEST_F(Flight, HomeScreenCreepsAndAnswersTouches) {
+  float x0 = cameraX();
+  seconds(2.f);
+  EXPECT_NEAR(cameraX() - x0, 2.f, 0.05f) << "1 unit per second on the home screen";
+  EXPECT_EQ(label("ScoreText")->text, "0m") << "no score before a run";
+  rt->input().pressDown(0, kField);
+  frames(2);
+  EXPECT_TRUE(player()->addForce);
+}
+
+TEST_F(Flight, CameraScrollsAtTheLawsSpeedAndTheScoreFollows) {
+  press("StartButton");
+  seconds(2.f);
+  float x0 = cameraX();
+  seconds(1.f);
+  float d = camera()->distance;
+  float speed = cameraX() - x0;
+  EXPECT_NEAR(speed, 6.f + d / 100.f, 0.1f);
+  auto* score = world().findObjectOfType<game::ScoreManager>();
+  EXPECT_EQ(label("ScoreText")->text, std::to_string(score->scoreInRun()) + "m");
+  EXPECT_GT(score->scoreInRun(), 15);
+}
+
+TEST_F(Flight, ABurstOfBurnerBrightensTheLight) {
+  press("StartButton");
+  seconds(0.5f);
+  ASSERT_TRUE(player()->ballonLightObject);
+  float quiet = player()->ballonLightObject->intensity;
+  EXPECT_NEAR(quiet, player()->balloonFireMinLight, 0.02f);
+  rt->input().pressDown(0, kField);
+  seconds(0.5f);
+  float mid = player()->ballonLightObject->intensity;
+  seconds(2.f);
+  EXPECT_GT(mid, quiet + 0.2f);
+  EXPECT_LT(mid, player()->balloonFireMaxLight - 0.05f) << "it eases, with a time constant of about half a second";
+  EXPECT_NEAR(player()->ballonLightObject->intensity, player()->balloonFireMaxLight, 0.02f);
+}
+
+TEST_F(Flight, DeathCutsThrustSwitchesLayersAndSlowsTheCamera) {
+  press("StartButton");
+  seconds(1.f);
+  rt->input().pressDown(0, kField);
+  frames(2);
+  player()->killPlayer();
+  EXPECT_EQ(state()->GetState(), ProcessState::Dead);
+  EXPECT_FALSE(world().collisionMatrix().collides(7, 10));
+  frames(1);
+  EXPECT_FALSE(player()->addForce);
+  float v0 = camera()->currentSpeed;
+  seconds(1.f);
+  EXPECT_NEAR(camera()->currentSpeed / v0, 0.37f, 0.03f) << "about 63% of the speed lost per second";
+}
