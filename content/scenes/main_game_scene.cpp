@@ -32,11 +32,12 @@ namespace {
 enum Layer { Sky = -100, FarBackdrop = -50, NearBackdrop = -40, Actors = 0 };
 
 // How the balloon flies: a tap is a short hop, holding climbs steadily, letting go sinks
-// gently. Terminal climb (thrust/mass - g*scale)/drag = 4.5 u/s; terminal fall g*scale/drag = 2.5 u/s.
+// gently. Terminal climb (thrust/mass - g*scale)/drag = 4.2 u/s, terminal fall g*scale/drag =
+// 2.4 u/s, and drag 2.5 answers a touch within about 0.4 s.
 constexpr float kBalloonMass = 1.f;
-constexpr float kBalloonGravityScale = 0.4f;
-constexpr float kBalloonDrag = 1.6f;
-constexpr float kBalloonThrust = 11.1f;
+constexpr float kBalloonGravityScale = 0.6f;
+constexpr float kBalloonDrag = 2.5f;
+constexpr float kBalloonThrust = 16.4f;
 constexpr float kViewHalfHeight = 5.f;
 
 GameObject& sprite(engine::World& w, GameObject* parent, const std::string& name, const std::string& art, Vec2 pos,
@@ -81,7 +82,8 @@ void buildSky(engine::World& w, GameObject& camera) {
 void buildViewEdges(engine::World& w, GameObject& camera) {
   for (float side : {1.f, -1.f}) {
     GameObject& edge = w.createObject(side > 0 ? "TopEdge" : "BottomEdge", &camera);
-    edge.transform.localPosition = {0.f, side * (kViewHalfHeight + 0.5f)};
+    // Inner faces a little inside the view, so the envelope and the basket stay whole on screen.
+    edge.transform.localPosition = {0.f, side > 0 ? kViewHalfHeight + 0.1f : -kViewHalfHeight - 0.3f};
     edge.addComponent<engine::Rigidbody2D>().bodyType = engine::Rigidbody2D::BodyType::Kinematic;
     edge.addComponent<engine::BoxCollider2D>().size = {60.f, 1.f};
   }

@@ -26,9 +26,17 @@ constexpr int kPositionIterations = 3;
 b2Vec2 toB2(Vec2 v) { return {v.x, v.y}; }
 Vec2 fromB2(b2Vec2 v) { return {v.x, v.y}; }
 
-/// Equal up to float noise: read-backs through the transform hierarchy, or a rotation undone.
-bool near(float a, float b) { return std::fabs(a - b) <= 1e-5f * (1.f + std::max(std::fabs(a), std::fabs(b))); }
-bool near(Vec2 a, Vec2 b) { return near(a.x, b.x) && near(a.y, b.y); }
+/// Equal up to float noise, within a few units in the last place.
+bool near(float a, float b, float tolerance) {
+  return std::fabs(a - b) <= tolerance * (1.f + std::max(std::fabs(a), std::fabs(b)));
+}
+bool near(Vec2 a, Vec2 b, float tolerance) { return near(a.x, b.x, tolerance) && near(a.y, b.y, tolerance); }
+// A pose read back through the transform hierarchy.
+bool samePose(Vec2 a, Vec2 b) { return near(a, b, 1e-6f); }
+bool samePose(float degreesA, float degreesB) { return near(degreesA, degreesB, 1e-6f); }
+// A shape built through a rotation and its undoing.
+bool sameShape(float a, float b) { return near(a, b, 1e-5f); }
+bool sameShape(Vec2 a, Vec2 b) { return near(a, b, 1e-5f); }
 
 /// x' = [a c; b d] x + t
 struct Affine {
@@ -80,10 +88,11 @@ struct ShapeKey {
   const char* problem = nullptr;
 
   bool sameAs(const ShapeKey& o) const {
-    if (kind != o.kind || count != o.count || trigger != o.trigger || problem != o.problem || !near(radius, o.radius))
+    if (kind != o.kind || count != o.count || trigger != o.trigger || problem != o.problem ||
+        !sameShape(radius, o.radius))
       return false;
     for (int i = 0; i < count; ++i)
-      if (!near(points[static_cast<std::size_t>(i)], o.points[static_cast<std::size_t>(i)])) return false;
+      if (!sameShape(points[static_cast<std::size_t>(i)], o.points[static_cast<std::size_t>(i)])) return false;
     return true;
   }
 };
@@ -103,7 +112,7 @@ const char* box2dProblem(const ShapeKey& k) {
     area += p.x * q.y - q.x * p.y;
   }
   return std::fabs(area) / 2 > b2_linearSlop * b2_linearSlop ? nullptr
-                                                              : "the collider is too thin for the physics at this scale";
+                                                             : "the collider is too thin for the physics at this scale";
 }
 
 ShapeKey makeKey(const Collider2D& collider, const GameObject& bodyObject) {
@@ -116,7 +125,7 @@ ShapeKey makeKey(const Collider2D& collider, const GameObject& bodyObject) {
   if (outline.kind == ColliderOutline::Kind::Circle) {
     key.count = 1;
     key.points[0] = m.apply(outline.center);
-    key.radius = outline.radius * std::max(std::hypot(m.a, m.b), std::hypot(m.c, m.d));
+    key.radius = outline.radius * std::sqrt(std::max(m.a * m.a + m.b * m.b, m.c * m.c + m.d * m.d));
   } else {
     key.count = outline.count;
     for (int i = 0; i < outline.count; ++i)
@@ -179,9 +188,12 @@ struct Owner {
   b2BodyType mainType() const {
     if (!rigid) return b2_staticBody;
     switch (type) {
-      case Rigidbody2D::BodyType::Dynamic: return b2_dynamicBody;
-      case Rigidbody2D::BodyType::Kinematic: return b2_kinematicBody;
-      case Rigidbody2D::BodyType::Static: break;
+      case Rigidbody2D::BodyType::Dynamic:
+        return b2_dynamicBody;
+      case Rigidbody2D::BodyType::Kinematic:
+        return b2_kinematicBody;
+      case Rigidbody2D::BodyType::Static:
+        break;
     }
     return b2_staticBody;
   }
@@ -216,6 +228,9 @@ struct Box2DPhysics::Impl : b2ContactFilter, b2ContactListener {
   std::vector<Ref<Collider2D>> pendingColliders;
   std::vector<Ref<Rigidbody2D>> pendingBodies;
   std::vector<BegunContact> begun;
+  // Pairs that touched when a fixture was made again (new shape, scale or body): meeting again in
+  // the coming step is the same contact, not a new one.
+  std::vector<std::pair<const Collider2D*, const Collider2D*>> carried;
   const CollisionMatrix* matrix = nullptr;
   int matrixVersion = 0;
   bool adopted = false;
@@ -234,7 +249,29 @@ struct Box2DPhysics::Impl : b2ContactFilter, b2ContactListener {
     const FixtureTag* a = tagOf(contact->GetFixtureA());
     const FixtureTag* b = tagOf(contact->GetFixtureB());
     if (!a || !b || !(a->trigger || b->trigger)) return;  // solid against solid is the solver's business
+    if (!carried.empty()) {
+      const Collider2D *ca = a->collider.get(), *cb = b->collider.get();
+      auto it = std::find_if(carried.begin(), carried.end(), [&](const auto& p) {
+        return (p.first == ca && p.second == cb) || (p.first == cb && p.second == ca);
+      });
+      if (it != carried.end()) {
+        carried.erase(it);
+        return;
+      }
+    }
     begun.push_back({a->collider, b->collider, a->bodyObject, b->bodyObject});
+  }
+
+  // Notes the trigger contacts a fixture about to be made again is in.
+  void carryContacts(b2Fixture* fixture) {
+    const FixtureTag* self = tagOf(fixture);
+    for (b2ContactEdge* edge = fixture->GetBody()->GetContactList(); edge; edge = edge->next) {
+      b2Contact* c = edge->contact;
+      if (!c->IsTouching() || (c->GetFixtureA() != fixture && c->GetFixtureB() != fixture)) continue;
+      const FixtureTag* other = tagOf(c->GetFixtureA() == fixture ? c->GetFixtureB() : c->GetFixtureA());
+      if (self && other && (self->trigger || other->trigger) && self->collider && other->collider)
+        carried.emplace_back(self->collider.get(), other->collider.get());
+    }
   }
 
   // --- bookkeeping
@@ -271,7 +308,10 @@ struct Box2DPhysics::Impl : b2ContactFilter, b2ContactListener {
   }
 
   // The body a collider belongs to: the nearest live rigid body up its tree, else its own.
-  Owner& ownerOf(Collider2D& c) {
+  Owner& ownerOf(Collider2D& c, Owner* current) {
+    // A top-level object's body is its own, whether a rigid body or implicit: no look-up needed.
+    if (current && !current->dead && current->raw == &c.gameObject() && !c.gameObject().transform.parent())
+      return *current;
     for (const GameObject* o = &c.gameObject(); o; o = o->transform.parent())
       if (Owner* found = findOwner(o); found && found->rigid) return *found;
     return ownerFor(c.gameObject());
@@ -284,6 +324,8 @@ struct Box2DPhysics::Impl : b2ContactFilter, b2ContactListener {
 
   // Drops the owner's Box2D bodies; its colliders get fixtures again when next synced.
   void resetBodies(Owner& owner) {
+    for (ColliderEntry* e : owner.colliders)
+      if (e->fixture) carryContacts(e->fixture);
     destroyBody(owner.main);
     destroyBody(owner.sensors);
     for (ColliderEntry* e : owner.colliders) {
@@ -335,7 +377,10 @@ struct Box2DPhysics::Impl : b2ContactFilter, b2ContactListener {
         def.fixedRotation = true;
       }
       slot = world.CreateBody(&def);
-      owner.massDirty = true;
+      if (onMain) {
+        owner.massDirty = true;
+        owner.appliedGravityScale = def.gravityScale;
+      }
     }
     return *slot;
   }
@@ -355,6 +400,7 @@ struct Box2DPhysics::Impl : b2ContactFilter, b2ContactListener {
   }
 
   void rebuild(ColliderEntry& e, const ShapeKey& key, int layer) {
+    if (e.fixture) carryContacts(e.fixture);
     destroyFixture(e);
     e.key = key;
     e.keyed = true;
@@ -374,7 +420,8 @@ struct Box2DPhysics::Impl : b2ContactFilter, b2ContactListener {
       def.shape = &circle;
     } else {
       std::array<b2Vec2, ColliderOutline::maxPoints> points;
-      for (int i = 0; i < key.count; ++i) points[static_cast<std::size_t>(i)] = toB2(key.points[static_cast<std::size_t>(i)]);
+      for (int i = 0; i < key.count; ++i)
+        points[static_cast<std::size_t>(i)] = toB2(key.points[static_cast<std::size_t>(i)]);
       polygon.Set(points.data(), key.count);
       def.shape = &polygon;
     }
@@ -453,7 +500,7 @@ struct Box2DPhysics::Impl : b2ContactFilter, b2ContactListener {
         if (auto it = colliderIndex.find(e.raw); it != colliderIndex.end() && it->second == &e) colliderIndex.erase(it);
         continue;
       }
-      Owner& owner = ownerOf(*c);
+      Owner& owner = ownerOf(*c, e.owner);
       if (e.owner != &owner) {
         detach(e);
         e.owner = &owner;
@@ -558,7 +605,8 @@ struct Box2DPhysics::Impl : b2ContactFilter, b2ContactListener {
       const Transform& t = owner.object->transform;
       const Vec2 position = t.position();
       const float degrees = t.rotation();
-      if (!owner.placed || !near(position, owner.position) || !near(degrees, owner.degrees)) place(owner, position, degrees);
+      if (!owner.placed || !samePose(position, owner.position) || !samePose(degrees, owner.degrees))
+        place(owner, position, degrees);
       if (owner.rigid) applyRigid(owner, *owner.rigidbody, dt);
       if (owner.main) {
         owner.positionBeforeStep = owner.main->GetPosition();
@@ -657,6 +705,7 @@ void Box2DPhysics::step(World& world, float dt) {
   m.syncFilter();
   m.begun.clear();
   m.world.Step(dt, kVelocityIterations, kPositionIterations);
+  m.carried.clear();
   m.writeBack();
 }
 

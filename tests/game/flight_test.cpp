@@ -36,14 +36,17 @@ TEST_F(Flight, HoldingClimbsAndReleasingFalls) {
   EXPECT_GT(held, start + 1.5f) << "holding climbs steadily";
   EXPECT_TRUE(player()->addForce);
   rt->input().release(0, kField);
-  seconds(1.f);
+  seconds(2.f);
   EXPECT_LT(height(), held - 0.5f) << "letting go sinks";
+  EXPECT_LT(balloon()->getComponent<engine::Rigidbody2D>()->velocity().y, -1.f);
   EXPECT_FALSE(player()->addForce);
 }
 
 TEST_F(Flight, ATapIsAShortHopAndTheViewEdgesHoldTheBalloon) {
   press("StartButton");
   seconds(0.5f);
+  balloon()->getComponent<engine::Rigidbody2D>()->setVelocity({0.f, 0.f});  // hovering
+  frames(1);
   float before = height();
   rt->input().pressDown(0, kField);
   frames(6);

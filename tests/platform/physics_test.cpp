@@ -101,7 +101,9 @@ class PhysicsWorld : public ::testing::Test {
   Rigidbody2D* carry(GameObject& o, Carrier carrier) {
     if (carrier == Carrier::None) return nullptr;
     auto& rb = o.addComponent<Rigidbody2D>();
-    rb.bodyType = carrier == Carrier::Dynamic ? BodyType::Dynamic : carrier == Carrier::Kinematic ? BodyType::Kinematic : BodyType::Static;
+    rb.bodyType = carrier == Carrier::Dynamic     ? BodyType::Dynamic
+                  : carrier == Carrier::Kinematic ? BodyType::Kinematic
+                                                  : BodyType::Static;
     rb.gravityScale = 0.f;
     return &rb;
   }
@@ -117,11 +119,10 @@ struct MotionCase {
   const char* what;
   BodyType type;
   float mass, gravityScale, drag;
-  float liftInWeights;  // upward force as a multiple of m·g (gravity scale 1)
+  float liftInWeights;     // upward force as a multiple of m·g (gravity scale 1)
   float minRise, maxRise;  // after one second
 };
 std::ostream& operator<<(std::ostream& os, const MotionCase& c) { return os << c.what; }
-
 
 class Motion : public PhysicsWorld, public ::testing::WithParamInterface<MotionCase> {};
 
@@ -146,18 +147,18 @@ TEST_P(Motion, AfterOneSecond) {
 // Free fall over 50 steps of semi-implicit Euler is g·h²·n(n+1)/2 = 5.00, against ½gt² = 4.905.
 INSTANTIATE_TEST_SUITE_P(
     Physics, Motion,
-    ::testing::Values(MotionCase{"falls about half g t squared", BodyType::Dynamic, 1.f, 1.f, 0.f, 0.f, -5.06f, -4.75f},
-                      MotionCase{"gravity scale 0 stays", BodyType::Dynamic, 1.f, 0.f, 0.f, 0.f, -1e-5f, 1e-5f},
-                      MotionCase{"gravity scale 0.5 falls half as far", BodyType::Dynamic, 1.f, 0.5f, 0.f, 0.f, -2.6f, -2.4f},
-                      MotionCase{"drag slows the fall", BodyType::Dynamic, 1.f, 1.f, 3.f, 0.f, -2.7f, -1.8f},
-                      MotionCase{"a lift above the weight climbs", BodyType::Dynamic, 2.f, 1.f, 0.f, 1.5f, 2.4f, 2.6f},
-                      MotionCase{"a lift below the weight of the set mass falls", BodyType::Dynamic, 2.f, 1.f, 0.f, 0.5f,
-                                 -2.6f, -2.4f},
-                      MotionCase{"the lift needed shrinks with the gravity scale", BodyType::Dynamic, 1.f, 0.25f, 0.f,
-                                 0.5f, 1.15f, 1.35f},
-                      MotionCase{"kinematic ignores gravity and force", BodyType::Kinematic, 1.f, 1.f, 0.f, 3.f, -1e-5f,
-                                 1e-5f},
-                      MotionCase{"static stays", BodyType::Static, 1.f, 1.f, 0.f, 3.f, -1e-5f, 1e-5f}));
+    ::testing::Values(
+        MotionCase{"falls about half g t squared", BodyType::Dynamic, 1.f, 1.f, 0.f, 0.f, -5.06f, -4.75f},
+        MotionCase{"gravity scale 0 stays", BodyType::Dynamic, 1.f, 0.f, 0.f, 0.f, -1e-5f, 1e-5f},
+        MotionCase{"gravity scale 0.5 falls half as far", BodyType::Dynamic, 1.f, 0.5f, 0.f, 0.f, -2.6f, -2.4f},
+        MotionCase{"drag slows the fall", BodyType::Dynamic, 1.f, 1.f, 3.f, 0.f, -2.7f, -1.8f},
+        MotionCase{"a lift above the weight climbs", BodyType::Dynamic, 2.f, 1.f, 0.f, 1.5f, 2.4f, 2.6f},
+        MotionCase{"a lift below the weight of the set mass falls", BodyType::Dynamic, 2.f, 1.f, 0.f, 0.5f, -2.6f,
+                   -2.4f},
+        MotionCase{"the lift needed shrinks with the gravity scale", BodyType::Dynamic, 1.f, 0.25f, 0.f, 0.5f, 1.15f,
+                   1.35f},
+        MotionCase{"kinematic ignores gravity and force", BodyType::Kinematic, 1.f, 1.f, 0.f, 3.f, -1e-5f, 1e-5f},
+        MotionCase{"static stays", BodyType::Static, 1.f, 1.f, 0.f, 3.f, -1e-5f, 1e-5f}));
 
 TEST_F(PhysicsWorld, SolidsPushWithoutReporting) {
   GameObject& ground = object("ground", {0.f, -1.f});
@@ -181,6 +182,52 @@ TEST_F(PhysicsWorld, GameCodeMovingADynamicBodyTeleportsIt) {
   EXPECT_NEAR(o.transform.position().x, 50.2f, 1e-3f) << "kept its velocity from the new place";
   EXPECT_NEAR(o.transform.position().y, 3.f, 1e-4f);
   EXPECT_NEAR(rb.velocity().x, 1.f, 1e-4f);
+}
+
+/// Moves its object at a constant velocity every fixed step.
+class Drift : public engine::Component {
+ public:
+  Vec2 velocity;
+  void fixedUpdate() override { gameObject().transform.localPosition += velocity * kStep; }
+};
+
+// The balloon rides with the camera while the physics moves it up and down, and a kinematic
+// floor carried by the same camera holds it.
+TEST_F(PhysicsWorld, DynamicChildOfAMovingParentRidesAlongAndFalls) {
+  GameObject& camera = world.createObject("camera");
+  camera.addComponent<Drift>().velocity = {5.f, 0.f};
+  GameObject& floor = object("floor", {0.f, -1.f}, 0, &camera);
+  floor.addComponent<Rigidbody2D>().bodyType = BodyType::Kinematic;
+  floor.addComponent<BoxCollider2D>().size = {60.f, 1.f};
+  GameObject& balloon = object("balloon", {0.f, 2.f}, 0, &camera);
+  balloon.addComponent<Rigidbody2D>();
+  circle(balloon, 0.5f, false);
+  steps(100);
+  EXPECT_NEAR(camera.transform.position().x, 10.f, 1e-3f);
+  EXPECT_NEAR(balloon.transform.localPosition.x, 0.f, 1e-3f) << "carried, not left behind";
+  EXPECT_NEAR(balloon.transform.localPosition.y, 0.f, 0.03f) << "fell onto the floor's top";
+}
+
+TEST_F(PhysicsWorld, BodyTypeCanChangeWhileRunning) {
+  GameObject& o = object("body", {0.f, 0.f});
+  auto& rb = o.addComponent<Rigidbody2D>();
+  rb.gravityScale = 0.f;
+  circle(o, 0.5f, true);
+  steps(5);
+  rb.bodyType = BodyType::Kinematic;
+  steps(5);
+  rb.bodyType = BodyType::Dynamic;
+  steps(50);
+  EXPECT_NEAR(o.transform.position().y, 0.f, 1e-5f) << "the gravity scale outlives the body being made again";
+
+  rb.bodyType = BodyType::Static;
+  GameObject& wall = object("wall", {3.f, 0.f});
+  wall.addComponent<BoxCollider2D>();
+  steps(2);
+  ASSERT_TRUE(hits.lines.empty());
+  wall.transform.localPosition = {0.5f, 0.f};
+  steps(2);
+  EXPECT_EQ(hits.sorted(), (Lines{"body<-wall", "wall<-body"})) << "a static body's trigger still meets a static solid";
 }
 
 TEST_F(PhysicsWorld, KinematicMovePositionSweepsAndPushes) {
@@ -207,7 +254,6 @@ struct RotationCase {
   bool expectTurned;
 };
 std::ostream& operator<<(std::ostream& os, const RotationCase& c) { return os << (c.freeze ? "frozen" : "free"); }
-
 
 class Rotation : public PhysicsWorld, public ::testing::WithParamInterface<RotationCase> {};
 
@@ -282,7 +328,6 @@ struct MatrixCase {
 };
 std::ostream& operator<<(std::ostream& os, const MatrixCase& c) { return os << c.what; }
 
-
 class Matrix : public PhysicsWorld, public ::testing::WithParamInterface<MatrixCase> {};
 
 TEST_P(Matrix, SwitchingThePairStopsAndRestoresOverlappingContacts) {
@@ -314,16 +359,14 @@ TEST_P(Matrix, SwitchingThePairStopsAndRestoresOverlappingContacts) {
   EXPECT_EQ(hits.sorted(), once) << c.what << ": a new contact once on again";
 }
 
-INSTANTIATE_TEST_SUITE_P(Physics, Matrix,
-                         ::testing::Values(MatrixCase{"two triggers without bodies", Carrier::None, true, Carrier::None, true},
-                                           MatrixCase{"trigger and a solid without bodies", Carrier::None, true,
-                                                      Carrier::None, false},
-                                           MatrixCase{"dynamic solid and a trigger", Carrier::Dynamic, false,
-                                                      Carrier::None, true},
-                                           MatrixCase{"dynamic trigger and a static solid", Carrier::Dynamic, true,
-                                                      Carrier::Static, false},
-                                           MatrixCase{"kinematic trigger and a kinematic trigger", Carrier::Kinematic,
-                                                      true, Carrier::Kinematic, true}));
+INSTANTIATE_TEST_SUITE_P(
+    Physics, Matrix,
+    ::testing::Values(MatrixCase{"two triggers without bodies", Carrier::None, true, Carrier::None, true},
+                      MatrixCase{"trigger and a solid without bodies", Carrier::None, true, Carrier::None, false},
+                      MatrixCase{"dynamic solid and a trigger", Carrier::Dynamic, false, Carrier::None, true},
+                      MatrixCase{"dynamic trigger and a static solid", Carrier::Dynamic, true, Carrier::Static, false},
+                      MatrixCase{"kinematic trigger and a kinematic trigger", Carrier::Kinematic, true,
+                                 Carrier::Kinematic, true}));
 
 TEST_F(PhysicsWorld, ChangingAnObjectsLayerRefiltersItsContacts) {
   world.collisionMatrix().ignoreLayerCollision(7, 10);
@@ -352,7 +395,6 @@ struct SweepCase {
 };
 std::ostream& operator<<(std::ostream& os, const SweepCase& c) { return os << c.what; }
 
-
 class Sweep : public PhysicsWorld, public ::testing::WithParamInterface<SweepCase> {};
 
 // The mover crosses the resting target at 5 units per second after both had time to sleep.
@@ -375,10 +417,17 @@ TEST_P(Sweep, MoverMeetsTheResting) {
   for (int i = 1; i <= 60; ++i) {
     const Vec2 to{-3.f + 0.1f * static_cast<float>(i), 0.f};
     switch (c.move) {
-      case Move::Transform: mover.transform.localPosition = to; break;
-      case Move::Parent: carrier.transform.localPosition = to; break;
-      case Move::MovePosition: rb->movePosition(to); break;
-      case Move::Velocity: break;
+      case Move::Transform:
+        mover.transform.localPosition = to;
+        break;
+      case Move::Parent:
+        carrier.transform.localPosition = to;
+        break;
+      case Move::MovePosition:
+        rb->movePosition(to);
+        break;
+      case Move::Velocity:
+        break;
     }
     steps(1);
   }
@@ -389,25 +438,26 @@ TEST_P(Sweep, MoverMeetsTheResting) {
 
 INSTANTIATE_TEST_SUITE_P(
     Physics, Sweep,
-    ::testing::Values(
-        SweepCase{"trigger without a body over a static solid", Carrier::None, true, Move::Transform, Carrier::None, false},
-        SweepCase{"trigger carried by a moving parent (the border on the camera)", Carrier::None, true, Move::Parent,
-                  Carrier::None, false},
-        SweepCase{"trigger without a body over a static body", Carrier::None, true, Move::Transform, Carrier::Static,
-                  false},
-        SweepCase{"trigger over a resting trigger", Carrier::None, true, Move::Transform, Carrier::None, true},
-        SweepCase{"solid without a body onto a resting trigger", Carrier::None, false, Move::Transform, Carrier::None,
-                  true},
-        SweepCase{"kinematic trigger moved by transform over a static solid", Carrier::Kinematic, true,
-                  Move::Transform, Carrier::None, false},
-        SweepCase{"kinematic solid moved by transform over a static trigger", Carrier::Kinematic, false,
-                  Move::Transform, Carrier::Static, true},
-        SweepCase{"kinematic trigger with a velocity over a static solid", Carrier::Kinematic, true, Move::Velocity,
-                  Carrier::Static, false},
-        SweepCase{"kinematic trigger swept by movePosition over a static solid", Carrier::Kinematic, true,
-                  Move::MovePosition, Carrier::None, false},
-        SweepCase{"kinematic trigger carried by a moving parent over a kinematic solid", Carrier::Kinematic, true,
-                  Move::Parent, Carrier::Kinematic, false}));
+    ::testing::Values(SweepCase{"trigger without a body over a static solid", Carrier::None, true, Move::Transform,
+                                Carrier::None, false},
+                      SweepCase{"trigger carried by a moving parent (the border on the camera)", Carrier::None, true,
+                                Move::Parent, Carrier::None, false},
+                      SweepCase{"trigger without a body over a static body", Carrier::None, true, Move::Transform,
+                                Carrier::Static, false},
+                      SweepCase{"trigger over a resting trigger", Carrier::None, true, Move::Transform, Carrier::None,
+                                true},
+                      SweepCase{"solid without a body onto a resting trigger", Carrier::None, false, Move::Transform,
+                                Carrier::None, true},
+                      SweepCase{"kinematic trigger moved by transform over a static solid", Carrier::Kinematic, true,
+                                Move::Transform, Carrier::None, false},
+                      SweepCase{"kinematic solid moved by transform over a static trigger", Carrier::Kinematic, false,
+                                Move::Transform, Carrier::Static, true},
+                      SweepCase{"kinematic trigger with a velocity over a static solid", Carrier::Kinematic, true,
+                                Move::Velocity, Carrier::Static, false},
+                      SweepCase{"kinematic trigger swept by movePosition over a static solid", Carrier::Kinematic, true,
+                                Move::MovePosition, Carrier::None, false},
+                      SweepCase{"kinematic trigger carried by a moving parent over a kinematic solid",
+                                Carrier::Kinematic, true, Move::Parent, Carrier::Kinematic, false}));
 
 // --- shapes follow their fields and the transform's scale
 
@@ -416,7 +466,6 @@ struct ReshapeCase {
   std::function<void(GameObject& far, GameObject& parent)> grow;
 };
 std::ostream& operator<<(std::ostream& os, const ReshapeCase& c) { return os << c.what; }
-
 
 class Reshape : public PhysicsWorld, public ::testing::WithParamInterface<ReshapeCase> {};
 
@@ -433,14 +482,46 @@ TEST_P(Reshape, ChangeReachesTheTrigger) {
   EXPECT_EQ(hits.sorted(), (Lines{"far<-probe", "probe<-far"})) << GetParam().what;
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Physics, Reshape,
-    ::testing::Values(
-        ReshapeCase{"box size", [](GameObject& o, GameObject&) { o.getComponent<BoxCollider2D>()->size = {4.f, 0.4f}; }},
-        ReshapeCase{"offset", [](GameObject& o, GameObject&) { o.getComponent<BoxCollider2D>()->offset = {-1.9f, 0.f}; }},
-        ReshapeCase{"own scale", [](GameObject& o, GameObject&) { o.transform.localScale = {10.f, 1.f}; }},
-        ReshapeCase{"parent's scale moves and stretches it",
-                    [](GameObject&, GameObject& p) { p.transform.localScale = {0.1f, 0.1f}; }}));
+INSTANTIATE_TEST_SUITE_P(Physics, Reshape,
+                         ::testing::Values(ReshapeCase{"box size",
+                                                       [](GameObject& o, GameObject&) {
+                                                         o.getComponent<BoxCollider2D>()->size = {4.f, 0.4f};
+                                                       }},
+                                           ReshapeCase{"offset",
+                                                       [](GameObject& o, GameObject&) {
+                                                         o.getComponent<BoxCollider2D>()->offset = {-1.9f, 0.f};
+                                                       }},
+                                           ReshapeCase{"own scale",
+                                                       [](GameObject& o, GameObject&) {
+                                                         o.transform.localScale = {10.f, 1.f};
+                                                       }},
+                                           ReshapeCase{"parent's scale moves and stretches it",
+                                                       [](GameObject&, GameObject& p) {
+                                                         p.transform.localScale = {0.1f, 0.1f};
+                                                       }}));
+
+// A field growing over a coin it already touches (a tweened power-up) is one contact, not one per step.
+TEST_F(PhysicsWorld, ReshapingWhileOverlappingIsNoNewContact) {
+  circle(object("coin", {0.5f, 0.f}), 0.2f, true);
+  GameObject& field = object("field", {0.f, 0.f});
+  field.addComponent<Rigidbody2D>().bodyType = BodyType::Kinematic;
+  CircleCollider2D& c = circle(field, 0.5f, true);
+  steps(2);
+  ASSERT_EQ(hits.lines.size(), 2u);
+  for (int i = 1; i <= 10; ++i) {
+    field.transform.localScale = {1.f + 0.1f * static_cast<float>(i), 1.f + 0.1f * static_cast<float>(i)};
+    c.radius = 0.5f + 0.01f * static_cast<float>(i);
+    steps(1);
+  }
+  field.getComponent<Rigidbody2D>()->bodyType = BodyType::Dynamic;
+  steps(2);
+  EXPECT_EQ(hits.lines.size(), 2u);
+  c.radius = 0.1f;  // away from the coin, then back: that is a new contact
+  steps(1);
+  c.radius = 0.5f;
+  steps(1);
+  EXPECT_EQ(hits.lines.size(), 4u);
+}
 
 TEST_F(PhysicsWorld, ShapesTurnWithTheirObject) {
   circle(object("probe", {0.f, 1.5f}), 0.2f, true);
@@ -460,7 +541,6 @@ struct PolygonCase {
 };
 std::ostream& operator<<(std::ostream& os, const PolygonCase& c) { return os << c.what; }
 
-
 class Polygon : public PhysicsWorld, public ::testing::WithParamInterface<PolygonCase> {};
 
 TEST_P(Polygon, ConvexUpToEightPoints) {
@@ -477,7 +557,8 @@ TEST_P(Polygon, ConvexUpToEightPoints) {
 
 std::vector<Vec2> regular(int n, float r) {
   std::vector<Vec2> out;
-  for (int i = 0; i < n; ++i) out.push_back(engine::rotateDegrees({r, 0.f}, 360.f * static_cast<float>(i) / static_cast<float>(n)));
+  for (int i = 0; i < n; ++i)
+    out.push_back(engine::rotateDegrees({r, 0.f}, 360.f * static_cast<float>(i) / static_cast<float>(n)));
   return out;
 }
 
@@ -485,11 +566,12 @@ INSTANTIATE_TEST_SUITE_P(
     Physics, Polygon,
     ::testing::Values(PolygonCase{"triangle", {{-1.f, -1.f}, {1.f, -1.f}, {0.f, 1.f}}, true},
                       PolygonCase{"clockwise square", {{-1.f, -1.f}, {-1.f, 1.f}, {1.f, 1.f}, {1.f, -1.f}}, true},
-                      PolygonCase{"octagon", regular(8, 1.f), true},
-                      PolygonCase{"nine points", regular(9, 1.f), false},
+                      PolygonCase{"octagon", regular(8, 1.f), true}, PolygonCase{"nine points", regular(9, 1.f), false},
                       PolygonCase{"two points", {{0.f, 0.f}, {1.f, 0.f}}, false},
                       PolygonCase{"concave arrow", {{-1.f, -1.f}, {0.f, -0.2f}, {1.f, -1.f}, {0.f, 1.f}}, false},
-                      PolygonCase{"five-pointed star", {{0.f, 1.f}, {0.59f, -0.81f}, {-0.95f, 0.31f}, {0.95f, 0.31f}, {-0.59f, -0.81f}}, false},
+                      PolygonCase{"five-pointed star",
+                                  {{0.f, 1.f}, {0.59f, -0.81f}, {-0.95f, 0.31f}, {0.95f, 0.31f}, {-0.59f, -0.81f}},
+                                  false},
                       PolygonCase{"flat", {{-1.f, 0.f}, {0.f, 0.f}, {1.f, 0.f}}, false},
                       PolygonCase{"too small for Box2D", {{0.f, 0.f}, {0.001f, 0.f}, {0.f, 0.001f}}, false}));
 
