@@ -64,6 +64,14 @@ class Player : public engine::Component {
 
   /// An obstacle touched the balloon: contacts with the obstacle layer stop and the run dies.
   void killPlayer();
+
+  // The power-up effects, called by the pickups and, for the barrier, by the obstacles.
+  void addMagnet();
+  void addShield();
+  void addCoinDoubler();
+  void addBarrier();
+  void removeBarrierLayer();
+  void slowDown();
 };
 
 }  // namespace game

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include "game/missions/current_goal_handler.h"
 #include "game/run/camera_movement.h"
 #include "game/run/player.h"
 #include "game/run/score_manager.h"
@@ -152,4 +153,20 @@ TEST_F(Flight, DeathCutsThrustSwitchesLayersAndSlowsTheCamera) {
   float v0 = camera()->currentSpeed;
   seconds(1.f);
   EXPECT_NEAR(camera()->currentSpeed / v0, 0.37f, 0.03f) << "about 63% of the speed lost per second";
+}
+
+TEST_F(Flight, ThreeSecondsIntoARunTheFirstMissionIsAnnounced) {
+  auto* tracker = game::CurrentGoalHandler::Instance.get();
+  ASSERT_NE(tracker, nullptr);
+  const Goal& first = tracker->currentEntry()->goals[0];
+  ASSERT_EQ(first.type, Goal::Type::PlayXGame);
+  press("StartButton");
+  seconds(2.5f);
+  EXPECT_FALSE(first.isAchieved);
+  seconds(1.f);
+  EXPECT_TRUE(first.isAchieved);
+  EXPECT_EQ(label("MissionCompleteText")->text, first.title);
+  EXPECT_EQ(audio->playCount("mission_complete"), 1u);
+  seconds(2.5f);
+  EXPECT_EQ(label("MissionCompleteText")->text, "") << "the flash clears after 2 seconds";
 }

@@ -30,6 +30,7 @@ struct LifecycleCase {
   bool activateLater;
   std::vector<std::string> afterCreate;
   std::vector<std::string> afterOneFrame;
+  friend void PrintTo(const LifecycleCase& c, std::ostream* os) { *os << c.what; }
 };
 
 class LifecycleOrder : public ::testing::TestWithParam<LifecycleCase> {};
@@ -181,6 +182,7 @@ struct RoutineCase {
   int frames;
   float frameLength;
   std::vector<std::string> expected;
+  friend void PrintTo(const RoutineCase& c, std::ostream* os) { *os << c.what; }
 };
 
 class RoutineTiming : public ::testing::TestWithParam<RoutineCase> {};
