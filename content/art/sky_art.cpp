@@ -35,27 +35,26 @@ struct Puff {
   double r;
 };
 
-// The flat underside: a pill joining the lowest puffs.
-struct Pill {
-  double x0;
-  double x1;
-  double top;
-  double bottom;
-};
-
+// Puffs heaped on a flat underside: the line y = base, drawn solid from x0 to x1 and
+// rounded off beyond by the end puffs.
 struct Cloud {
   std::vector<Puff> puffs;
-  Pill base{};
+  double base = 0.0;
+  double x0 = 0.0;
+  double x1 = 0.0;
+  std::size_t row = 0;  // puffs[0..row) run along the underside, left to right
+  bool heaped = false;
 };
 
 // Where a cloud sits in the band and roughly how it is built.
 struct CloudSpec {
   double cx;      // centre of its width
-  double bottom;  // lowest point of its outline
-  double height;  // outline top to bottom
-  double aspect;  // width over height, before the puffs settle
+  double bottom;  // its underside
+  double height;  // underside to top
+  double aspect;  // width over height, roughly
   std::uint32_t seed;
-  bool towers;    // heaped cumulus tops (near clouds)
+  bool heaped;    // towering cumulus (near) rather than a low flat bank (far)
+  int humps = 1;  // how many crests along its top
 };
 
 struct Palette {
@@ -78,94 +77,197 @@ struct Band {
 // Near clouds wear the sprite clouds' colours; far ones take on the sky's blue and
 // let it through, so the slower layer reads as further away.
 constexpr Palette kNear{"#9DB1CF", "#CCD8EA", "#FFFFFF", "#F1F6FD", 4.0, 1.0, 1.0, 1.0, 0.9};
-constexpr Palette kFar{"#A3BCDF", "#CADAF0", "#FAFCFF", "#E4EDF9", 3.0, 0.55, 0.7, 0.85, 0.55};
-constexpr Palette kFarthest{"#AFC7E6", "#D0DFF3", "#F4F8FE", "#DEE9F7", 3.0, 0.4, 0.55, 0.7, 0.4};
+constexpr Palette kFar{"#A3BCDF", "#D2E0F3", "#FFFFFF", "#EAF1FB", 3.0, 0.4, 0.5, 0.66, 0.3};
+constexpr Palette kFarthest{"#AFC7E6", "#D6E3F5", "#FCFDFF", "#E6EEF9", 3.0, 0.32, 0.42, 0.56, 0.2};
 
 const std::array<Band, 4>& bands() {
   static const std::array<Band, 4> all{{
       {kNear, {{640, 372, 236, 2.75, 11, true}, {1730, 238, 150, 2.3, 12, true}}},
       {kNear,
-       {{400, 292, 168, 2.35, 21, true}, {1320, 376, 250, 2.5, 22, true}, {2080, 170, 104, 2.1, 23, false}}},
+       {{400, 292, 168, 2.35, 21, true}, {1320, 376, 250, 2.5, 22, true}, {2080, 170, 104, 2.1, 23, true}}},
       {kFar,
-       {{300, 150, 78, 3.2, 31, false},
-        {930, 262, 104, 3.0, 32, false},
-        {1560, 118, 66, 3.4, 33, false},
-        {2070, 312, 92, 2.8, 34, false}}},
+       {{300, 150, 70, 3.6, 31, false, 2},
+        {930, 262, 100, 2.6, 32, false, 1},
+        {1560, 108, 50, 5.5, 33, false, 1},
+        {2070, 318, 84, 3.4, 34, false, 2}}},
       {kFarthest,
-       {{470, 236, 62, 3.8, 41, false}, {1250, 120, 52, 3.4, 42, false}, {1900, 300, 70, 4.0, 43, false}}},
+       {{430, 232, 56, 4.6, 41, false, 2},
+        {1170, 112, 46, 3.0, 42, false, 1},
+        {1640, 334, 40, 6.0, 43, false, 1},
+        {2080, 196, 58, 3.8, 44, false, 2}}},
   }};
   return all;
 }
 
-// One try at a cloud of n main puffs in a unit frame: underside near y = 0, puffs
-// chained left to right, each overlapping the next the way the sprite clouds do.
+struct Bounds {
+  double left = 1e9, right = -1e9, top = 1e9;
+};
+
+Bounds bounds(const Cloud& c) {
+  Bounds b;
+  for (const Puff& p : c.puffs) {
+    b.left = std::min(b.left, p.x - p.r);
+    b.right = std::max(b.right, p.x + p.r);
+    b.top = std::min(b.top, std::min(p.y - p.r, c.base));
+  }
+  return b;
+}
+
+// One try at a cloud of n main puffs in a unit frame, underside at y = 0: puffs chained
+// left to right, each overlapping the next the way the sprite clouds do, sunk a little
+// into the flat underside.
 Cloud chain(const CloudSpec& spec, int n) {
   Rng rng(spec.seed);
-  const double peak = rng.range(0.35, 0.65);
-  const double heap = spec.towers ? 0.3 : 0.14;
+  // Long far clouds lie flatter, like banks of haze.
+  const double heap = spec.heaped ? 0.3 : (spec.aspect > 4.5 ? 0.08 : 0.16);
+  const double peaks[2] = {spec.humps > 1 ? rng.range(0.18, 0.4) : rng.range(0.35, 0.65), rng.range(0.62, 0.82)};
+  const double second = spec.humps > 1 ? rng.range(0.5, 0.85) : 0.0;
+  const double spread = spec.humps > 1 ? 0.2 : 0.34;
   std::vector<Puff> row;
   for (int i = 0; i < n; ++i) {
     const double t = static_cast<double>(i) / (n - 1);
-    const double d = (t - peak) / 0.34;
+    const double d0 = (t - peaks[0]) / spread;
+    const double d1 = (t - peaks[1]) / spread;
+    const double crest = std::max(std::exp(-d0 * d0), second * std::exp(-d1 * d1));
     const bool end = i == 0 || i == n - 1;
-    const double r = (0.24 + heap * std::exp(-d * d)) * rng.range(0.9, 1.1) * (end ? 0.78 : 1.0);
+    const double wobble = spec.heaped ? 0.14 : 0.25;  // far banks are more ragged
+    const double r = (0.26 + heap * crest) * rng.range(1.0 - wobble, 1.0 + wobble) * (end ? 0.72 : 1.0);
     double x = 0.0;
     if (i > 0) {
       const Puff& prev = row.back();
-      const bool joinsEnd = end || i == 1;
-      x = prev.x + (prev.r + r) * (joinsEnd ? rng.range(0.46, 0.54) : rng.range(0.58, 0.66));
+      x = prev.x + (prev.r + r) * (end || i == 1 ? rng.range(0.5, 0.58) : rng.range(0.6, 0.7));
     }
-    // The ends hang a little lower, rounding the underside off.
-    row.push_back({x, end ? -r * 0.7 : -r * rng.range(0.8, 0.92), r});
+    // The end puffs sit highest, so they round the underside's corners off.
+    const double lift = end ? 0.78 : (spec.heaped ? rng.range(0.55, 0.72) : rng.range(0.38, 0.52));
+    row.push_back({x, -r * lift, r});
   }
   Cloud c;
   c.puffs = row;
-  // A lumpy belly under some of the joins.
-  for (int i = 1; i + 2 < n; i += 2) {
-    const double r = 0.5 * (row[i].r + row[i + 1].r) * rng.range(0.55, 0.65);
-    c.puffs.push_back({(row[i].x + row[i + 1].x) / 2 + rng.range(-0.04, 0.04), -r * 0.82, r});
-  }
-  if (spec.towers) {
+  if (spec.heaped) {
     const auto big = std::max_element(row.begin(), row.end(), [](const Puff& a, const Puff& b) { return a.r < b.r; });
     const double side = rng.unit() < 0.5 ? -1.0 : 1.0;
-    c.puffs.push_back({big->x + side * big->r * 0.36, big->y - big->r * 0.55, big->r * 0.66});
+    c.puffs.push_back({big->x + side * big->r * 0.34, big->y - big->r * 0.5, big->r * 0.68});
   }
-  const double pillHeight = 0.34 + (spec.towers ? 0.04 : 0.0);
-  const double pillBottom = std::max(row.front().y + row.front().r, row.back().y + row.back().r) - row.front().r * 0.3;
-  c.base = {row.front().x, row.back().x, pillBottom - pillHeight, pillBottom};
+  c.base = 0.0;
+  c.x0 = row.front().x;
+  c.x1 = row.back().x;
+  c.row = row.size();
+  c.heaped = spec.heaped;
   return c;
-}
-
-double aspectOf(const Cloud& c) {
-  double top = 1e9, bottom = -1e9, left = 1e9, right = -1e9;
-  for (const Puff& p : c.puffs) {
-    top = std::min(top, p.y - p.r);
-    bottom = std::max(bottom, p.y + p.r);
-    left = std::min(left, p.x - p.r);
-    right = std::max(right, p.x + p.r);
-  }
-  return (right - left) / (bottom - top);
 }
 
 Cloud shape(const CloudSpec& spec) {
   // As many puffs as it takes to stretch to the wanted width.
+  const auto aspect = [](const Cloud& c) {
+    const Bounds b = bounds(c);
+    return (b.right - b.left) / (c.base - b.top);
+  };
   Cloud c = chain(spec, 3);
-  for (int n = 4; n <= 14 && aspectOf(c) < spec.aspect; ++n) c = chain(spec, n);
+  for (int n = 4; n <= 14 && aspect(c) < spec.aspect; ++n) c = chain(spec, n);
 
   // Fit the unit cloud to its place in the band, keeping the puffs round.
-  double top = 1e9, bottom = -1e9, left = 1e9, right = -1e9;
-  for (const Puff& p : c.puffs) {
-    top = std::min(top, p.y - p.r);
-    bottom = std::max(bottom, p.y + p.r);
-    left = std::min(left, p.x - p.r);
-    right = std::max(right, p.x + p.r);
-  }
-  const double s = spec.height / (bottom - top);
-  const double dx = spec.cx - (left + right) / 2 * s;
-  const double dy = spec.bottom - bottom * s;
+  const Bounds b = bounds(c);
+  const double s = spec.height / (c.base - b.top);
+  const double dx = spec.cx - (b.left + b.right) / 2 * s;
+  const double dy = spec.bottom - c.base * s;
   for (Puff& p : c.puffs) p = {p.x * s + dx, p.y * s + dy, p.r * s};
-  c.base = {c.base.x0 * s + dx, c.base.x1 * s + dx, c.base.top * s + dy, c.base.bottom * s + dy};
+  c.base = c.base * s + dy;
+  c.x0 = c.x0 * s + dx;
+  c.x1 = c.x1 * s + dx;
   return c;
+}
+
+// --- outlines -------------------------------------------------------------------------
+
+// Each drawn layer is the union of its puffs cut off at a flat line, traced as one
+// outline: upper edge left to right, lower edge back. One path per layer means a
+// see-through cloud does not darken where its puffs overlap.
+struct Layer {
+  std::vector<Puff> puffs;
+  double line;         // nothing below this
+  double runX0 = 1.0;  // the lower edge follows the line from runX0 to runX1
+  double runX1 = 0.0;
+  // Where these overlap the puffs, the lower edge follows their bottoms instead: the
+  // scalloped hem of the sunlit part.
+  std::vector<Puff> hem;
+
+  const Puff& circle(int id) const {
+    const auto i = static_cast<std::size_t>(id);
+    return i < puffs.size() ? puffs[i] : hem[i - puffs.size()];
+  }
+};
+
+// Which shape forms an edge at x (a puff's index, or -1 for the flat line) and where.
+struct EdgeAt {
+  int id;
+  double y;
+};
+
+EdgeAt upperEdge(const Layer& l, double x) {
+  EdgeAt e{-1, l.line};
+  for (std::size_t i = 0; i < l.puffs.size(); ++i) {
+    const Puff& p = l.puffs[i];
+    const double dx = x - p.x;
+    if (std::abs(dx) > p.r + 1e-6) continue;
+    const double y = p.y - std::sqrt(std::max(0.0, p.r * p.r - dx * dx));
+    if (y < e.y) e = {static_cast<int>(i), y};
+  }
+  return e;
+}
+
+EdgeAt lowerEdge(const Layer& l, double x) {
+  if (x >= l.runX0 && x <= l.runX1) return {-1, l.line};
+  EdgeAt e{-1, -1e9};
+  for (std::size_t i = 0; i < l.puffs.size(); ++i) {
+    const Puff& p = l.puffs[i];
+    const double dx = x - p.x;
+    if (std::abs(dx) > p.r + 1e-6) continue;
+    const double y = p.y + std::sqrt(std::max(0.0, p.r * p.r - dx * dx));
+    if (y > e.y) e = {static_cast<int>(i), y};
+  }
+  if (e.id < 0 || e.y > l.line) e = {-1, l.line};
+  EdgeAt h{-1, -1e9};
+  for (std::size_t i = 0; i < l.hem.size(); ++i) {
+    const Puff& p = l.hem[i];
+    const double dx = x - p.x;
+    if (std::abs(dx) > p.r + 1e-6) continue;
+    const double y = p.y + std::sqrt(std::max(0.0, p.r * p.r - dx * dx));
+    if (y > h.y) h = {static_cast<int>(l.puffs.size() + i), y};
+  }
+  return h.id >= 0 && h.y < e.y ? h : e;
+}
+
+// Stretches of x over which one shape forms the edge.
+struct Piece {
+  int id;
+  double from;
+  double to;
+};
+
+template <class Edge>
+std::vector<Piece> pieces(const Layer& l, double left, double right, Edge edge) {
+  std::vector<Piece> out;
+  const int steps = std::max(8, static_cast<int>(std::ceil((right - left) / 0.5)));
+  double x = left;
+  int id = edge(l, x).id;
+  double from = left;
+  for (int k = 1; k <= steps; ++k) {
+    const double next = left + (right - left) * k / steps;
+    const int nextId = edge(l, next).id;
+    if (nextId != id) {
+      double a = x, b = next;
+      for (int it = 0; it < 40; ++it) {
+        const double m = (a + b) / 2;
+        (edge(l, m).id == id ? a : b) = m;
+      }
+      out.push_back({id, from, a});
+      from = a;
+      id = nextId;
+    }
+    x = next;
+  }
+  out.push_back({id, from, right});
+  return out;
 }
 
 // --- SVG text -------------------------------------------------------------------------
@@ -179,49 +281,55 @@ class Svg {
     std::snprintf(buf, sizeof buf, " %.1f", std::abs(v) < 0.05 ? 0.0 : v);
     text += buf;
   }
-
-  // All subpaths run clockwise, so one path under the nonzero rule paints their union
-  // once: see-through clouds do not darken where the puffs overlap.
-  void ellipse(double cx, double cy, double rx, double ry) {
-    text += 'M';
-    num(cx + rx);
-    num(cy);
-    for (const double side : {-1.0, 1.0}) {
-      text += 'A';
-      num(rx);
-      num(ry);
-      text += " 0 1 1";
-      num(cx + side * rx);
-      num(cy);
-    }
-    text += 'Z';
+  void point(char op, double x, double y) {
+    text += op;
+    num(x);
+    num(y);
+  }
+  // Clockwise along a puff, never more than a quarter turn at a time.
+  void arc(const Puff& p, double x, double y) {
+    text += 'A';
+    num(p.r);
+    num(p.r);
+    text += " 0 0 1";
+    num(x);
+    num(y);
   }
 
-  void pill(const Pill& p, double grow) {
-    const double r = (p.bottom - p.top) / 2 + grow;
-    const double y0 = p.top - grow;
-    const double y1 = p.bottom + grow;
-    text += 'M';
-    num(p.x0);
-    num(y0);
-    text += 'L';
-    num(p.x1);
-    num(y0);
-    text += 'A';
-    num(r);
-    num(r);
-    text += " 0 0 1";
-    num(p.x1);
-    num(y1);
-    text += 'L';
-    num(p.x0);
-    num(y1);
-    text += 'A';
-    num(r);
-    num(r);
-    text += " 0 0 1";
-    num(p.x0);
-    num(y0);
+  template <class Edge>
+  void edge(const Layer& l, const std::vector<Piece>& ps, bool forward, Edge at) {
+    for (std::size_t k = 0; k < ps.size(); ++k) {
+      const Piece& piece = ps[forward ? k : ps.size() - 1 - k];
+      const double from = forward ? piece.from : piece.to;
+      const double to = forward ? piece.to : piece.from;
+      const double yFrom = piece.id < 0 ? l.line : at(l.circle(piece.id), from);
+      if (text.back() == '"') point('M', from, yFrom);
+      if (piece.id < 0) {
+        point('L', to, l.line);
+        continue;
+      }
+      const Puff& p = l.circle(piece.id);
+      if ((p.x - from) * (p.x - to) < 0) arc(p, p.x, at(p, p.x));
+      arc(p, to, at(p, to));
+    }
+  }
+
+  void layer(const Layer& l) {
+    double left = 1e9, right = -1e9;
+    for (const Puff& p : l.puffs) {
+      left = std::min(left, p.x - p.r);
+      right = std::max(right, p.x + p.r);
+    }
+    const auto top = [](const Puff& p, double x) {
+      const double dx = std::min(std::abs(x - p.x), p.r);
+      return p.y - std::sqrt(p.r * p.r - dx * dx);
+    };
+    const auto bottom = [&l](const Puff& p, double x) {
+      const double dx = std::min(std::abs(x - p.x), p.r);
+      return std::min(l.line, p.y + std::sqrt(p.r * p.r - dx * dx));
+    };
+    edge(l, pieces(l, left, right, upperEdge), true, top);
+    edge(l, pieces(l, left, right, lowerEdge), false, bottom);
     text += 'Z';
   }
 
@@ -241,34 +349,59 @@ class Svg {
 Puff lit(const Puff& p) { return {p.x - 0.06 * p.r, p.y - 0.12 * p.r, 0.9 * p.r}; }
 
 void drawCloud(Svg& svg, const Cloud& c, const Palette& pal, int index) {
+  const double height = c.base - bounds(c).top;
+
+  Layer outline{{}, c.base + pal.line, c.x0, c.x1, {}};
+  for (const Puff& p : c.puffs) outline.puffs.push_back({p.x, p.y, p.r + pal.line});
   svg.open(pal.outline, pal.outlineAlpha);
-  for (const Puff& p : c.puffs) svg.ellipse(p.x, p.y, p.r + pal.line, p.r + pal.line);
-  svg.pill(c.base, pal.line);
+  svg.layer(outline);
   svg.close();
 
   svg.open(pal.shade, pal.shadeAlpha);
-  for (const Puff& p : c.puffs) svg.ellipse(p.x, p.y, p.r, p.r);
-  svg.pill(c.base, 0.0);
+  svg.layer({c.puffs, c.base, c.x0, c.x1, {}});
   svg.close();
 
-  svg.open("url(#c" + std::to_string(index) + ")", pal.litAlpha);
-  for (const Puff& p : c.puffs) {
-    const Puff l = lit(p);
-    svg.ellipse(l.x, l.y, l.r, l.r);
+  // The sunlit tops stop short of the underside, which stays in shade, hemmed in
+  // little scallops like the sprite clouds' bellies.
+  Layer sunlit{{}, c.base - height * 0.05, 1.0, 0.0, {}};
+  for (const Puff& p : c.puffs) sunlit.puffs.push_back(lit(p));
+  // Near clouds get a scallop under each puff, far ones a few broad ones: less detail
+  // further off. Wide scallops at the ends reach past the sunlit part, so the hem never
+  // stops short inside it.
+  for (const std::size_t end : {std::size_t{0}, c.row - 1}) {
+    const Puff& p = c.puffs[end];
+    const double r = p.r * 3.6;
+    sunlit.hem.push_back({p.x, sunlit.line - height * 0.025 - r, r});
   }
+  if (c.heaped) {
+    for (std::size_t i = 1; i + 1 < c.row; ++i) {
+      const Puff& p = c.puffs[i];
+      const double r = p.r * 1.05;
+      sunlit.hem.push_back({p.x, sunlit.line - height * (i % 2 ? 0.05 : 0.025) - r, r});
+    }
+  } else {
+    const int n = std::max(1, static_cast<int>(std::lround((c.x1 - c.x0) / (height * 1.3))));
+    const double step = (c.x1 - c.x0) / n;
+    for (int k = 0; k < n; ++k) {
+      const double r = step * 0.9;
+      sunlit.hem.push_back({c.x0 + step * (k + 0.5), sunlit.line - height * (k % 2 ? 0.04 : 0.02) - r, r});
+    }
+  }
+  svg.open("url(#c" + std::to_string(index) + ")", 1.0);
+  svg.layer(sunlit);
   svg.close();
 
   // Gleams only on puffs whose upper left shows against the sky, biggest first.
   std::vector<Puff> gleams;
-  for (const Puff& p : c.puffs) {
-    const Puff l = lit(p);
+  for (std::size_t i = 0; i < sunlit.puffs.size(); ++i) {
+    const Puff& l = sunlit.puffs[i];
     const double gx = l.x - 0.33 * l.r;
     const double gy = l.y - 0.42 * l.r;
-    const bool covered = std::any_of(c.puffs.begin(), c.puffs.end(), [&](const Puff& o) {
-      if (&o == &p) return false;
-      const Puff lo = lit(o);
-      return std::hypot(gx - lo.x, gy - lo.y) < lo.r * 0.98 && lo.y < l.y + l.r * 0.5;
-    });
+    bool covered = gy > lowerEdge(sunlit, gx).y - l.r * 0.35;
+    for (std::size_t j = 0; j < sunlit.puffs.size() && !covered; ++j) {
+      const Puff& o = sunlit.puffs[j];
+      covered = j != i && std::hypot(gx - o.x, gy - o.y) < o.r * 0.98 && o.y < l.y + l.r * 0.5;
+    }
     if (!covered) gleams.push_back(l);
   }
   std::sort(gleams.begin(), gleams.end(), [](const Puff& a, const Puff& b) { return a.r > b.r; });
@@ -276,7 +409,23 @@ void drawCloud(Svg& svg, const Cloud& c, const Palette& pal, int index) {
   if (gleams.size() > keep) gleams.resize(keep);
   if (gleams.empty()) return;
   svg.open("#FFFFFF", pal.gleamAlpha);
-  for (const Puff& l : gleams) svg.ellipse(l.x - 0.33 * l.r, l.y - 0.42 * l.r, 0.31 * l.r, 0.155 * l.r);
+  for (const Puff& l : gleams) {
+    const double cx = l.x - 0.33 * l.r, cy = l.y - 0.42 * l.r, rx = 0.31 * l.r, ry = 0.155 * l.r;
+    svg.point('M', cx + rx, cy);
+    svg.text += 'A';
+    svg.num(rx);
+    svg.num(ry);
+    svg.text += " 0 1 1";
+    svg.num(cx - rx);
+    svg.num(cy);
+    svg.text += 'A';
+    svg.num(rx);
+    svg.num(ry);
+    svg.text += " 0 1 1";
+    svg.num(cx + rx);
+    svg.num(cy);
+    svg.text += 'Z';
+  }
   svg.close();
 }
 
@@ -298,14 +447,15 @@ std::string cloudBandSvg(int variant) {
   svg.text = head;
   svg.text += "<defs>\n";
   for (std::size_t i = 0; i < clouds.size(); ++i) {
-    double top = 1e9;
-    for (const Puff& p : clouds[i].puffs) top = std::min(top, p.y - p.r);
-    char buf[320];
+    const double top = bounds(clouds[i]).top;
+    // The rasteriser ignores fill-opacity on gradient fills, so the stops carry it.
+    const double a = band.palette.litAlpha;
+    char buf[400];
     std::snprintf(buf, sizeof buf,
                   "<linearGradient id=\"c%zu\" gradientUnits=\"userSpaceOnUse\" x1=\"0\" y1=\"%.1f\" x2=\"0\" "
-                  "y2=\"%.1f\"><stop offset=\"0\" stop-color=\"%s\"/><stop offset=\"1\" stop-color=\"%s\"/>"
-                  "</linearGradient>\n",
-                  i, top, clouds[i].base.bottom, band.palette.lit, band.palette.litBelow);
+                  "y2=\"%.1f\"><stop offset=\"0\" stop-color=\"%s\" stop-opacity=\"%.2f\"/>"
+                  "<stop offset=\"1\" stop-color=\"%s\" stop-opacity=\"%.2f\"/></linearGradient>\n",
+                  i, top, clouds[i].base, band.palette.lit, a, band.palette.litBelow, a);
     svg.text += buf;
   }
   svg.text += "</defs>\n";

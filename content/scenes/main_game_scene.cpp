@@ -72,8 +72,9 @@ void buildSky(engine::World& w, GameObject& camera) {
   mesh.sortingLayer = Sky;
   sprite(w, &camera, "Sun", "world/sun.svg", {6.2f, 3.1f}, {1.8f, 1.8f}, Sky, 1);
 
-  parallaxStrip(w, camera, "Clouds High", "world/cloud_2.svg", 3.6f, {5.6f, 1.3f}, FarBackdrop, 0.85f, 1);
-  parallaxStrip(w, camera, "Clouds Low", "world/cloud_1.svg", 2.4f, {7.f, 1.6f}, FarBackdrop, 0.7f, 2);
+  // Far clouds drift slower than near ones; both bands tile without a seam.
+  parallaxStrip(w, camera, "Clouds Far", cloudBandSprite(2), 3.1f, {18.f, 3.f}, FarBackdrop, 0.9f, 1);
+  parallaxStrip(w, camera, "Clouds Near", cloudBandSprite(0), 1.6f, {24.f, 4.f}, FarBackdrop, 0.75f, 2);
   parallaxStrip(w, camera, "Hills Far", "world/hills_far.svg", -3.6f, {16.f, 4.f}, FarBackdrop, 0.6f);
   parallaxStrip(w, camera, "Hills Near", "world/hills_near.svg", -4.3f, {16.f, 4.f}, NearBackdrop, 0.3f);
 }

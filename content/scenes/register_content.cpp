@@ -1,4 +1,5 @@
 #include "content/art/balloon_art.h"
+#include "content/art/sky_art.h"
 #include "content/audio/sound_bank.h"
 #include "content/scenes/scenes.h"
 #include "game/audio_settings/cs_audio_manager.h"
@@ -8,6 +9,7 @@
 namespace content {
 
 std::string balloonSprite(int styleIndex) { return "gen:balloon_" + std::to_string(styleIndex); }
+std::string cloudBandSprite(int variant) { return "gen:clouds_" + std::to_string(variant); }
 
 void registerContent(engine::World& world) {
   static const bool spritesReady = [] {
@@ -15,6 +17,7 @@ void registerContent(engine::World& world) {
     for (std::size_t i = 0; i < styles.size(); ++i)
       engine::SpriteLibrary::registerSvg(balloonSprite(static_cast<int>(i)), balloonSvg(styles[i]));
     engine::SpriteLibrary::registerSvg("gen:flame", burnerFlameSvg());
+    for (int i = 0; i < cloudBandCount(); ++i) engine::SpriteLibrary::registerSvg(cloudBandSprite(i), cloudBandSvg(i));
     return true;
   }();
   (void)spritesReady;

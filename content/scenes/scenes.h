@@ -26,5 +26,7 @@ engine::GameObject& makeAudioManager(engine::World& world);
 
 /// The sprite name of a balloon style ("gen:balloon_3").
 std::string balloonSprite(int styleIndex);
+/// The sprite name of a cloud band ("gen:clouds_2"): 0 and 1 near, 2 and 3 far.
+std::string cloudBandSprite(int variant);
 
 }  // namespace content
