@@ -1,11 +1,14 @@
 #include "content/missions/catalogue.h"
 #include "content/scenes/scenes.h"
+#include "content/templates/obstacles.h"
+#include "content/templates/powerups.h"
 #include "content/templates/vehicles.h"
 #include "content/ui/ui_kit.h"
 #include "game/audio_settings/cs_audio_manager.h"
 #include "game/economy/cs_spawn_player_template.h"
 #include "game/missions/current_goal_handler.h"
 #include "game/missions/mission_complete_text_flasher.h"
+#include "game/powerups/power_up_sliders.h"
 #include "game/powerups/upgrade_stats.h"
 #include "game/run/camera_movement.h"
 #include "game/run/game_state_manager.h"
@@ -14,6 +17,7 @@
 #include "game/run/process_state.h"
 #include "game/run/run_tracker.h"
 #include "game/run/score_manager.h"
+#include "game/world/coin_manager.h"
 #include "game/world/parallax.h"
 #include "platform/physics/collider2d.h"
 #include "platform/physics/rigidbody2d.h"
@@ -102,10 +106,13 @@ GameObject& buildBalloon(engine::World& w, GameObject& camera) {
   body.linearDrag = kBalloonDrag;
   body.freezeRotation = true;
   // Children 0..2: the power-up fields, switched on by their pickups.
-  for (const char* name : {"CoinMagnet", "Shield", "Barrier"}) {
-    GameObject& field = w.createObject(name, &player);
-    field.setActive(false);
+  GameObject* fields[3];
+  const char* names[3] = {"CoinMagnet", "Shield", "Barrier"};
+  for (int i = 0; i < 3; ++i) {
+    fields[i] = &w.createObject(names[i], &player);
+    fields[i]->setActive(false);
   }
+  dressPowerUpFields(w, *fields[0], *fields[1], *fields[2]);
   return player;
 }
 
@@ -122,6 +129,8 @@ void buildMainGameScene(engine::World& w) {
   camera.addComponent<engine::Camera>().orthographicSize = kViewHalfHeight;
   buildSky(w, camera);
   buildViewEdges(w, camera);
+  // What drifts past the left edge of the view is cleaned up there.
+  engine::instantiate(w, border(), camera.transform.position() + Vec2{kBorderLocalX, 0.f}, 0.f, &camera);
   GameObject& balloon = buildBalloon(w, camera);
 
   GameObject& manager = w.createObject("GameManager");
@@ -188,7 +197,42 @@ void buildMainGameScene(engine::World& w) {
     if (auto* p = pauseRef.get()) p->Pause();
   });
   ui::rectOf(pauseButton.gameObject()).place({1.f, 0.f}, {-110.f, 110.f}, {130.f, 130.f});
+
+  // The run's coins, top right beside the pause button.
+  GameObject& coinPanel = ui::image(w, hud, "CoinPanel", "ui/coin.svg");
+  coinPanel.getComponent<engine::Image>()->preserveAspect = true;
+  coinPanel.getComponent<engine::Image>()->raycastTarget = false;
+  ui::rectOf(coinPanel).place({1.f, 0.f}, {-560.f, 110.f}, {90.f, 90.f});
+  auto& coinLabel = ui::label(w, coinPanel, "CoinText", "0", 72.f);
+  coinLabel.horizontal = engine::Label::Align::Start;
+  ui::rectOf(coinLabel.gameObject()).place({1.f, 0.5f}, {175.f, 0.f}, {300.f, 100.f});
+
+  // A small panel shows the AI-coin balance for a moment after one is taken.
+  GameObject& aiPanel = ui::image(w, hud, "AICoinPanel", "ui/panel.svg");
+  aiPanel.getComponent<engine::Image>()->raycastTarget = false;
+  ui::rectOf(aiPanel).place({1.f, 0.f}, {-420.f, 250.f}, {360.f, 120.f});
+  GameObject& aiIcon = ui::image(w, aiPanel, "Icon", "ui/ai_coin.svg");
+  aiIcon.getComponent<engine::Image>()->preserveAspect = true;
+  aiIcon.getComponent<engine::Image>()->raycastTarget = false;
+  ui::rectOf(aiIcon).place({0.f, 0.5f}, {70.f, 0.f}, {80.f, 80.f});
+  auto& aiLabel = ui::label(w, aiPanel, "AICoinText", "50", 56.f, ui::palette::ink);
+  aiLabel.shadow = false;
+  ui::rectOf(aiLabel.gameObject()).place({0.f, 0.5f}, {230.f, 0.f}, {200.f, 90.f});
+  aiPanel.setActive(false);
+
+  GameObject& bars = makePowerUpBars(w, hud);
   hud.setActive(false);
+
+  auto& coins = manager.addComponent<game::CoinManager>();
+  coins.coinText = &coinLabel;
+  coins.AICoinObj = &aiPanel;
+  coins.aiBalloonCoinText = &aiLabel;
+  player.magnetSlider = bars.transform.child(0);
+  player.objMagnetSliderHandler = bars.transform.child(0)->getComponent<game::csMagnetSliderHandler>();
+  player.shieldSlider = bars.transform.child(1);
+  player.objShieldSliderHandler = bars.transform.child(1)->getComponent<game::csShieldSliderHandler>();
+  player.doubleCoinSlider = bars.transform.child(2);
+  player.objCoinDoubleSliderHandler = bars.transform.child(2)->getComponent<game::csCoinDoubleSliderHandler>();
 
   // The title of a mission just completed flashes at the top.
   auto& flash = ui::label(w, canvas, "MissionCompleteText", "", 64.f, ui::palette::gold);

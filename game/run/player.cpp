@@ -4,6 +4,7 @@
 
 #include "game/audio_settings/cs_audio_manager.h"
 #include "game/powerups/upgrade_stats.h"
+#include "game/run/camera_movement.h"
 #include "game/run/game_state_manager.h"
 #include "platform/core/world.h"
 #include "platform/input/input.h"
@@ -28,6 +29,7 @@ void Player::start() {
   if (engine::GameObject* vehicle = gameObject().transform.child(vehicleChildIndex))
     ballonLightObject = vehicle->getComponentInChildren<engine::Light2D>(true);
   balloonNewLight = balloonFireMinLight;
+  coinManagerObj = world().findObjectOfType<CoinManager>();
 }
 
 void Player::update() {
@@ -67,6 +69,99 @@ void Player::fixedUpdate() {
 void Player::killPlayer() {
   world().collisionMatrix().ignoreLayerCollision(kPlayerLayer, kObstacleLayer, true);
   if (GameStateManager* state = objStateManager.get()) state->SetState(ProcessState::Dead);
+}
+
+void Player::setChildActive(int index, bool active) {
+  if (engine::GameObject* child = gameObject().transform.child(static_cast<std::size_t>(index)))
+    child->setActive(active);
+}
+
+void Player::playPowerUpSound() {
+  if (csAudioManager* audio = objAudioManager.get()) audio->PlaySound("powerup");
+}
+
+void Player::addMagnet() {
+  setChildActive(coinmagnetID, true);
+  if (engine::GameObject* bar = magnetSlider.get()) bar->setActive(true);
+  if (auto* h = objMagnetSliderHandler.get()) h->SetMaxTime(coinMagnetSec);
+  magnetTimeLeft = static_cast<float>(coinMagnetSec);
+  startRoutine(stopMagnet());
+  playPowerUpSound();
+}
+
+void Player::addShield() {
+  setChildActive(shieldID, true);
+  if (engine::GameObject* bar = shieldSlider.get()) bar->setActive(true);
+  if (auto* h = objShieldSliderHandler.get()) h->SetMaxTime(shieldSec);
+  shieldTimeLeft = static_cast<float>(shieldSec);
+  startRoutine(stopShield());
+  playPowerUpSound();
+}
+
+void Player::addCoinDoubler() {
+  if (engine::GameObject* bar = doubleCoinSlider.get()) bar->setActive(true);
+  if (auto* h = objCoinDoubleSliderHandler.get()) h->SetMaxTime(coinDoubleSec);
+  doubleTimeLeft = static_cast<float>(coinDoubleSec);
+  if (CoinManager* coins = coinManagerObj.get()) coins->PowerUpMultiplier = 2;
+  startRoutine(stopCoinDoubler());
+  playPowerUpSound();
+}
+
+void Player::addBarrier() {
+  setChildActive(barrierID, true);
+  // A second barrier renews the one hit; it does not stack.
+  barrierCountLeft = 1;
+  playPowerUpSound();
+}
+
+void Player::removeBarrierLayer() {
+  barrierCountLeft -= 1;
+  if (barrierCountLeft <= 0) setChildActive(barrierID, false);
+}
+
+void Player::slowDown() {
+  // The level is read now, not at the start of the run.
+  if (csSlowDownSpeedStats* stats = objSlowDownStats.get())
+    if (CameraMovement* camera = objCameraMovement.get()) camera->SlowDown(stats->getSlowDownSpeed(stats->slowDownLvl));
+  playPowerUpSound();
+}
+
+engine::Routine Player::stopMagnet() {
+  return countDown(magnetTimeLeft, magnetSlider, objMagnetSliderHandler, &Player::endMagnet);
+}
+
+engine::Routine Player::stopShield() {
+  return countDown(shieldTimeLeft, shieldSlider, objShieldSliderHandler, &Player::endShield);
+}
+
+engine::Routine Player::stopCoinDoubler() {
+  return countDown(doubleTimeLeft, doubleCoinSlider, objCoinDoubleSliderHandler, &Player::endCoinDoubler);
+}
+
+engine::Routine Player::countDown(float& timeLeft, engine::Ref<engine::GameObject> bar,
+                                  engine::Ref<csPowerUpSliderHandler> handler, void (Player::*end)()) {
+  if (timeLeft > 0.f) {
+    if (auto* h = handler.get()) h->SetTime(timeLeft);
+    co_await engine::nextFrame();
+    for (;;) {
+      timeLeft -= time().deltaTime;
+      if (timeLeft <= 0.f) break;
+      if (auto* h = handler.get()) h->SetTime(timeLeft);
+      co_await engine::nextFrame();
+    }
+  }
+  // Several countdowns of one kind may each get here; ending twice is harmless.
+  (this->*end)();
+  if (engine::GameObject* b = bar.get()) b->setActive(false);
+  timeLeft = 0.f;
+}
+
+void Player::endMagnet() { setChildActive(coinmagnetID, false); }
+
+void Player::endShield() { setChildActive(shieldID, false); }
+
+void Player::endCoinDoubler() {
+  if (CoinManager* coins = coinManagerObj.get()) coins->PowerUpMultiplier = 1;
 }
 
 }  // namespace game

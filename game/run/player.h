@@ -3,8 +3,11 @@
 // brighter burner light); a hit ends the run. It also holds the timed power-ups' state.
 #include <cstdint>
 
+#include "game/powerups/power_up_sliders.h"
+#include "game/world/coin_manager.h"
 #include "platform/core/component.h"
 #include "platform/core/game_object.h"
+#include "platform/core/routine.h"
 #include "platform/physics/rigidbody2d.h"
 #include "platform/render/render_components.h"
 
@@ -31,12 +34,12 @@ class Player : public engine::Component {
   engine::Ref<engine::Rigidbody2D> rb;
   // The countdown bars of the timed power-ups: the bar to show and hide, and its handler.
   engine::Ref<engine::GameObject> magnetSlider;
-  engine::Ref<engine::Component> objMagnetSliderHandler;
+  engine::Ref<csMagnetSliderHandler> objMagnetSliderHandler;
   engine::Ref<engine::GameObject> shieldSlider;
-  engine::Ref<engine::Component> objShieldSliderHandler;
+  engine::Ref<csShieldSliderHandler> objShieldSliderHandler;
   engine::Ref<engine::GameObject> doubleCoinSlider;
-  engine::Ref<engine::Component> objCoinDoubleSliderHandler;
-  engine::Ref<engine::Component> coinManagerObj;
+  engine::Ref<csCoinDoubleSliderHandler> objCoinDoubleSliderHandler;
+  engine::Ref<CoinManager> coinManagerObj;
   bool addForce = false;
   engine::Ref<engine::Light2D> ballonLightObject;
 
@@ -72,6 +75,19 @@ class Player : public engine::Component {
   void addBarrier();
   void removeBarrierLayer();
   void slowDown();
+
+ private:
+  // One countdown per pickup; every countdown of a kind drains the same time left.
+  engine::Routine stopMagnet();
+  engine::Routine stopShield();
+  engine::Routine stopCoinDoubler();
+  engine::Routine countDown(float& timeLeft, engine::Ref<engine::GameObject> bar,
+                            engine::Ref<csPowerUpSliderHandler> handler, void (Player::*end)());
+  void endMagnet();
+  void endShield();
+  void endCoinDoubler();
+  void setChildActive(int index, bool active);
+  void playPowerUpSound();
 };
 
 }  // namespace game

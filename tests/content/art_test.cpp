@@ -80,7 +80,7 @@ void expectDrawnSprite(const std::string& svg, const std::string& what) {
   ASSERT_GT(s->w, 0);
   EXPECT_EQ(s->h, 128);
 
-  int opaque = 0;
+  int opaque = 0, drawn = 0;
   int lo[3] = {255, 255, 255};
   int hi[3] = {0, 0, 0};
   int x0 = s->w, x1 = -1, y0 = s->h, y1 = -1;
@@ -88,6 +88,7 @@ void expectDrawnSprite(const std::string& svg, const std::string& what) {
     for (int x = 0; x < s->w; ++x) {
       const Rgba p = pixel(s.get(), x, y);
       if (p.a < 24) continue;
+      ++drawn;
       // Bounds count soft glows too; colours only count the solid drawing.
       x0 = std::min(x0, x);
       x1 = std::max(x1, x);
@@ -104,10 +105,13 @@ void expectDrawnSprite(const std::string& svg, const std::string& what) {
   }
   ASSERT_GT(opaque, 0) << "fully transparent";
   const int spread = std::max({hi[0] - lo[0], hi[1] - lo[1], hi[2] - lo[2]});
-  EXPECT_GT(spread, 40) << "one flat colour";
-  // Sprites are sized by their bounds, so the drawing fills its viewBox.
-  EXPECT_GE(x1 - x0 + 1, s->w * 8 / 10) << "loose horizontal margins";
-  EXPECT_GE(y1 - y0 + 1, s->h * 8 / 10) << "loose vertical margins";
+  // A see-through overlay (a power-up's field) may be one tint; solid art may not.
+  if (opaque * 10 >= drawn) {
+    EXPECT_GT(spread, 40) << "one flat colour";
+  }
+  // Sprites are sized by their bounds, so the drawing reaches across its viewBox at least one
+  // way (an icon narrower than it is tall still fills its height).
+  EXPECT_TRUE(x1 - x0 + 1 >= s->w * 8 / 10 || y1 - y0 + 1 >= s->h * 8 / 10) << "loose margins on both axes";
 }
 
 std::vector<std::string> assetFiles() {

@@ -1,0 +1,544 @@
+#include "content/templates/collectibles.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+#include <functional>
+#include <string>
+
+#include "content/missions/attachment_ids.h"
+#include "game/world/ai_coin.h"
+#include "game/world/coin.h"
+#include "game/world/coin_group_manager.h"
+#include "game/world/diamond.h"
+#include "platform/core/world.h"
+#include "platform/physics/collider2d.h"
+#include "platform/physics/rigidbody2d.h"
+#include "platform/render/render_components.h"
+
+namespace content {
+
+using engine::GameObject;
+using engine::Template;
+using engine::Vec2;
+using engine::World;
+using Points = std::vector<Vec2>;
+
+namespace {
+
+constexpr float kPi = 3.14159265f;
+constexpr int kPickupOrder = 5;
+constexpr float kSparkleSeconds = 0.5f;
+
+// --- helpers for hosts that are not coin groups
+
+/// Leaves with the world at the clean-up border (hosts carrying pickups).
+class LeaveAtBorder : public engine::Component {
+ public:
+  void onTriggerEnter(engine::Collider2D& other) override {
+    if (other.gameObject().compareTag("Border")) world().destroy(&gameObject());
+  }
+};
+
+/// Goes once everything it holds is gone, so an emptied holder does not linger.
+class ReleaseWhenEmpty : public engine::Component {
+ public:
+  void fixedUpdate() override {
+    if (gameObject().transform.childCount() == 0) world().destroy(&gameObject());
+  }
+};
+
+// --- shapes, laid out around (0, 0)
+
+Points centred(Points p) {
+  if (p.empty()) return p;
+  float minX = p[0].x, maxX = p[0].x, minY = p[0].y, maxY = p[0].y;
+  for (Vec2 v : p) {
+    minX = std::min(minX, v.x);
+    maxX = std::max(maxX, v.x);
+    minY = std::min(minY, v.y);
+    maxY = std::max(maxY, v.y);
+  }
+  Vec2 c{(minX + maxX) / 2, (minY + maxY) / 2};
+  for (Vec2& v : p) v -= c;
+  return p;
+}
+
+Points line(int n, float spacing = kCoinSpacing) {
+  Points p;
+  for (int i = 0; i < n; ++i) p.push_back({i * spacing, 0.f});
+  return centred(p);
+}
+
+/// A hump `height` tall over `n` coins.
+Points arc(int n, float height, float spacing = kCoinSpacing) {
+  Points p;
+  const float half = (n - 1) * spacing / 2;
+  for (int i = 0; i < n; ++i) {
+    float x = i * spacing - half;
+    float u = half > 0 ? x / half : 0.f;
+    p.push_back({x, height * (1 - u * u)});
+  }
+  return centred(p);
+}
+
+Points wave(int n, float amplitude, float wavelength, float spacing = kCoinSpacing, float phase = 0.f) {
+  Points p;
+  for (int i = 0; i < n; ++i) {
+    float x = i * spacing;
+    p.push_back({x, amplitude * std::sin(2 * kPi * x / wavelength + phase)});
+  }
+  return centred(p);
+}
+
+Points zigzag(int n, float height, float spacing = kCoinSpacing) {
+  Points p;
+  for (int i = 0; i < n; ++i) p.push_back({i * spacing, (i % 2 == 0) ? 0.f : height});
+  return centred(p);
+}
+
+Points block(int columns, int rows, float spacing = kCoinSpacing) {
+  Points p;
+  for (int r = 0; r < rows; ++r)
+    for (int c = 0; c < columns; ++c) p.push_back({c * spacing, r * spacing});
+  return centred(p);
+}
+
+Points ring(int n, float radius) {
+  Points p;
+  for (int i = 0; i < n; ++i) {
+    float a = 2 * kPi * i / n;
+    p.push_back({radius * std::cos(a), radius * std::sin(a)});
+  }
+  return centred(p);
+}
+
+/// The classic heart curve, `width` across, coins evenly spaced along it.
+Points heart(float width, float spacing = kCoinSpacing) {
+  const float s = width / 32.f;
+  auto at = [s](float t) {
+    float x = 16 * std::pow(std::sin(t), 3.f);
+    float y = 13 * std::cos(t) - 5 * std::cos(2 * t) - 2 * std::cos(3 * t) - std::cos(4 * t);
+    return Vec2{x * s, y * s};
+  };
+  // One half from the top notch to the bottom tip, mirrored: a coin sits on each point of the
+  // outline rather than two either side of it.
+  constexpr int kSamples = 360;
+  std::vector<Vec2> curve;
+  std::vector<float> along{0.f};
+  for (int i = 0; i <= kSamples; ++i) curve.push_back(at(kPi * static_cast<float>(i) / kSamples));
+  for (std::size_t i = 1; i < curve.size(); ++i) along.push_back(along.back() + (curve[i] - curve[i - 1]).length());
+  const int steps = std::max(2, static_cast<int>(std::lround(along.back() / spacing)));
+  Points p;
+  std::size_t j = 0;
+  for (int k = 0; k <= steps; ++k) {
+    float target = along.back() * static_cast<float>(k) / static_cast<float>(steps);
+    while (j + 1 < along.size() && along[j] < target) ++j;
+    Vec2 v = curve[j];
+    if (k == 0 || k == steps) {
+      p.push_back({0.f, v.y});
+    } else {
+      p.push_back(v);
+      p.push_back({-v.x, v.y});
+    }
+  }
+  return centred(p);
+}
+
+/// A chevron rising to a peak and back down, `rows` coins thick.
+Points chevron(int n, float rise, int rows, float spacing = kCoinSpacing) {
+  Points p;
+  const int mid = n / 2;
+  for (int r = 0; r < rows; ++r)
+    for (int i = 0; i < n; ++i) {
+      float x = i * spacing;
+      float y = rise * (1.f - std::fabs(static_cast<float>(i - mid)) / static_cast<float>(mid)) - r * spacing;
+      p.push_back({x, y});
+    }
+  return centred(p);
+}
+
+Points join(std::initializer_list<Points> parts) {
+  Points all;
+  for (const Points& part : parts) all.insert(all.end(), part.begin(), part.end());
+  return all;
+}
+
+Points shifted(Points p, Vec2 by) {
+  for (Vec2& v : p) v += by;
+  return p;
+}
+
+struct Glyph {
+  char letter;
+  const char* rows[5];
+};
+
+// Block letters, top row first.
+constexpr Glyph kGlyphs[] = {
+    {'A', {" XX ", "X  X", "XXXX", "X  X", "X  X"}},
+    {'E', {"XXX", "X  ", "XX ", "X  ", "XXX"}},
+    {'G', {" XXX", "X   ", "X XX", "X  X", " XX "}},
+    {'H', {"X  X", "X  X", "XXXX", "X  X", "X  X"}},
+    {'I', {"XXX", " X ", " X ", " X ", "XXX"}},
+    {'L', {"X  ", "X  ", "X  ", "X  ", "XXX"}},
+    {'O', {" XX ", "X  X", "X  X", "X  X", " XX "}},
+    {'P', {"XXX ", "X  X", "XXX ", "X   ", "X   "}},
+    {'U', {"X  X", "X  X", "X  X", "X  X", " XX "}},
+    {'W', {"X   X", "X   X", "X X X", "X X X", " X X "}},
+    {'Y', {"X   X", " X X ", "  X  ", "  X  ", "  X  "}},
+    {'!', {"X", "X", "X", " ", "X"}},
+};
+
+}  // namespace
+
+Points coinWord(const char* word, float spacing) {
+  Points p;
+  int column = 0;
+  for (const char* c = word; *c; ++c) {
+    const Glyph* glyph = nullptr;
+    for (const Glyph& g : kGlyphs)
+      if (g.letter == *c) glyph = &g;
+    if (!glyph) {
+      column += 2;  // unknown letters and spaces leave a gap
+      continue;
+    }
+    const int width = static_cast<int>(std::strlen(glyph->rows[0]));
+    for (int r = 0; r < 5; ++r)
+      for (int x = 0; x < width; ++x)
+        if (glyph->rows[r][x] == 'X') p.push_back({(column + x) * spacing, (4 - r) * spacing});
+    column += width + 1;
+  }
+  return centred(p);
+}
+
+// --- pickups
+
+namespace {
+
+GameObject& pickupObject(World& w, GameObject* parent, Vec2 local, const char* name, const char* sprite, Vec2 size) {
+  GameObject& o = w.createObject(name, parent);
+  o.setLayer(game::kCollectibleLayer);
+  o.transform.localPosition = local;
+  auto& art = o.addComponent<engine::SpriteRenderer>();
+  art.sprite = sprite;
+  art.size = size;
+  art.sortingOrder = kPickupOrder;
+  o.addComponent<engine::Rigidbody2D>().bodyType = engine::Rigidbody2D::BodyType::Kinematic;
+  auto& trigger = o.addComponent<engine::CircleCollider2D>();
+  trigger.isTrigger = true;
+  trigger.radius = std::max(size.x, size.y) * 0.5f;
+  return o;
+}
+
+template <class P>
+GameObject& pickup(World& w, GameObject* parent, Vec2 local, const char* name, const char* sprite, Vec2 size,
+                   std::int32_t attachmentId, std::int32_t value) {
+  GameObject& o = pickupObject(w, parent, local, name, sprite, size);
+  auto& p = o.addComponent<P>();
+  p.coinToGive = value;
+  p.isAttachedSomething = attachmentId;
+  p.collectEffect = collectEffect();
+  return o;
+}
+
+}  // namespace
+
+GameObject& makeCoin(World& w, GameObject* parent, Vec2 local, std::int32_t attachmentId, std::int32_t value) {
+  return pickup<game::Coin>(w, parent, local, "Coin", "ui/coin.svg", {kCoinSize, kCoinSize}, attachmentId, value);
+}
+
+GameObject& makeDiamond(World& w, GameObject* parent, Vec2 local, std::int32_t attachmentId, std::int32_t value) {
+  return pickup<game::Diamond>(w, parent, local, "Diamond", "ui/diamond.svg", {kDiamondSize, kDiamondSize * 86.f / 96.f},
+                               attachmentId, value);
+}
+
+GameObject& makeAICoin(World& w, GameObject* parent, Vec2 local, std::int32_t value) {
+  return pickup<game::AICoin>(w, parent, local, "AICoin", "ui/ai_coin.svg", {kDiamondSize * 84.f / 96.f, kDiamondSize},
+                              attachment::kFree, value);
+}
+
+GameObject& attachCoinsTo(World& w, GameObject& host, std::int32_t attachmentId, const Points& localPositions,
+                          std::int32_t coinValue) {
+  GameObject& holder = w.createObject("AttachedCoins", &host);
+  holder.setLayer(game::kCollectibleLayer);
+  for (Vec2 p : localPositions) makeCoin(w, &holder, p, attachmentId, coinValue);
+  return holder;
+}
+
+GameObject& attachCoinsTo(World& w, GameObject& host, std::int32_t attachmentId, Vec2 localCentre, int count) {
+  return attachCoinsTo(w, host, attachmentId, shifted(arc(std::max(count, 0), 0.25f), localCentre));
+}
+
+// --- templates
+
+namespace {
+
+GameObject& buildGroup(World& w, const std::string& name, const Points& points) {
+  GameObject& root = w.createObject(name);
+  root.setLayer(game::kCollectibleLayer);
+  root.addComponent<game::CoinGroupManager>();
+  float maxX = 0.f, minY = 0.f, maxY = 0.f;
+  for (Vec2 p : points) {
+    maxX = std::max(maxX, p.x);
+    minY = std::min(minY, p.y);
+    maxY = std::max(maxY, p.y);
+  }
+  // The border meets the group's trailing edge, so the group leaves only once it has all
+  // scrolled past.
+  auto& edge = root.addComponent<engine::BoxCollider2D>();
+  edge.isTrigger = true;
+  edge.size = {0.2f, maxY - minY + kCoinSize};
+  edge.offset = {maxX + kCoinSize, (minY + maxY) / 2};
+  for (Vec2 p : points) makeCoin(w, &root, p);
+  return root;
+}
+
+Template group(std::string name, Points points) {
+  return {name, [name, points](World& w) -> GameObject& { return buildGroup(w, name, points); }};
+}
+
+GameObject& holder(World& w, const std::string& name) {
+  GameObject& root = w.createObject(name);
+  root.setLayer(game::kCollectibleLayer);
+  root.addComponent<ReleaseWhenEmpty>();
+  return root;
+}
+
+GameObject& sprite(World& w, GameObject& parent, const char* name, const char* file, Vec2 local, Vec2 size,
+                   float degrees = 0.f, int order = kPickupOrder - 1) {
+  GameObject& o = w.createObject(name, &parent);
+  o.transform.localPosition = local;
+  o.transform.localRotation = degrees;
+  auto& r = o.addComponent<engine::SpriteRenderer>();
+  r.sprite = file;
+  r.size = size;
+  r.sortingOrder = order;
+  return o;
+}
+
+/// A host that scrolls off at the border; `drift` (world units per second) moves it by itself.
+GameObject& host(World& w, const std::string& name, Vec2 size, Vec2 drift) {
+  GameObject& root = w.createObject(name);
+  root.setLayer(game::kCollectibleLayer);
+  if (drift.x != 0.f || drift.y != 0.f) {
+    auto& body = root.addComponent<engine::Rigidbody2D>();
+    body.bodyType = engine::Rigidbody2D::BodyType::Kinematic;
+    body.setVelocity(drift);
+  }
+  auto& edge = root.addComponent<engine::BoxCollider2D>();
+  edge.isTrigger = true;
+  edge.size = {0.2f, size.y};
+  edge.offset = {size.x / 2, 0.f};
+  root.addComponent<LeaveAtBorder>();
+  return root;
+}
+
+constexpr Vec2 kToyBalloonSize{0.8f, 2.0f};  // envelope and string; the string ends 0.6 below centre
+constexpr Vec2 kDrift{-1.2f, 0.f};
+
+const char* toyBalloon(int colour) {
+  static const char* files[] = {"world/collectibles/toy_balloon_red.svg", "world/collectibles/toy_balloon_blue.svg",
+                                "world/collectibles/toy_balloon_green.svg"};
+  return files[colour % 3];
+}
+
+GameObject& balloonWithCoin(World& w) {
+  GameObject& root = host(w, "Balloon Coin", {1.f, 3.f}, kDrift);
+  sprite(w, root, "ToyBalloon", toyBalloon(0), {0.f, 0.6f}, kToyBalloonSize);
+  makeCoin(w, &root, {0.f, -0.65f}, attachment::kOtherBalloon);
+  return root;
+}
+
+GameObject& balloonsWithDiamond(World& w) {
+  GameObject& root = host(w, "Balloons Diamond", {1.6f, 3.2f}, kDrift);
+  // Strings lean in to meet at the diamond.
+  sprite(w, root, "ToyBalloon", toyBalloon(1), {-0.3f, 0.7f}, kToyBalloonSize, 10.f);
+  sprite(w, root, "ToyBalloon", toyBalloon(2), {0.3f, 0.7f}, kToyBalloonSize, -10.f);
+  sprite(w, root, "ToyBalloon", toyBalloon(0), {0.f, 0.95f}, kToyBalloonSize);
+  makeDiamond(w, &root, {0.f, -0.7f}, attachment::kOtherBalloon);
+  return root;
+}
+
+GameObject& balloonPairWithCoins(World& w) {
+  GameObject& root = host(w, "Balloon Pair Coins", {2.2f, 3.f}, kDrift);
+  sprite(w, root, "ToyBalloon", toyBalloon(2), {-0.6f, 0.6f}, kToyBalloonSize);
+  sprite(w, root, "ToyBalloon", toyBalloon(1), {0.6f, 0.6f}, kToyBalloonSize);
+  makeCoin(w, &root, {-0.6f, -0.65f}, attachment::kOtherBalloon);
+  makeCoin(w, &root, {0.f, -0.9f}, attachment::kOtherBalloon);
+  makeCoin(w, &root, {0.6f, -0.65f}, attachment::kOtherBalloon);
+  return root;
+}
+
+GameObject& cloudWithCoins(World& w) {
+  GameObject& root = host(w, "Cloud Coins", {3.f, 2.2f}, {});
+  sprite(w, root, "Cloud", "world/cloud_1.svg", {0.f, -0.3f}, {3.f, 3.f * 124.f / 239.f});
+  for (int i = 0; i < 4; ++i) makeCoin(w, &root, {-0.975f + i * kCoinSpacing, 0.75f}, attachment::kCloud);
+  return root;
+}
+
+GameObject& cloudWithDiamond(World& w) {
+  GameObject& root = host(w, "Cloud Diamond", {2.f, 2.2f}, {});
+  sprite(w, root, "Cloud", "world/cloud_3.svg", {0.f, -0.3f}, {2.f, 2.f * 124.f / 162.f});
+  makeDiamond(w, &root, {0.f, 0.75f}, attachment::kCloud);
+  return root;
+}
+
+GameObject& longCloudWithCoinsAndDiamond(World& w) {
+  GameObject& root = host(w, "Cloud Coins Diamond", {3.4f, 2.4f}, {});
+  sprite(w, root, "Cloud", "world/cloud_2.svg", {0.f, -0.35f}, {3.4f, 3.4f * 122.f / 290.f});
+  makeCoin(w, &root, {-1.1f, 0.55f}, attachment::kCloud);
+  makeCoin(w, &root, {-0.45f, 0.75f}, attachment::kCloud);
+  makeDiamond(w, &root, {0.25f, 0.9f}, attachment::kCloud);
+  makeCoin(w, &root, {0.95f, 0.7f}, attachment::kCloud);
+  return root;
+}
+
+GameObject& buildSparkle(World& w) {
+  GameObject& root = w.createObject("CollectSparkle");
+  struct Spark {
+    engine::Ref<GameObject> object;
+    engine::Ref<engine::SpriteRenderer> art;
+    Vec2 direction;
+    float size;
+  };
+  std::vector<Spark> sparks;
+  constexpr int kRays = 6;
+  for (int i = 0; i <= kRays; ++i) {
+    // The last one stays in the middle as a flash.
+    bool centre = i == kRays;
+    float a = 2 * kPi * (i + 0.25f) / kRays;
+    GameObject& o = sprite(w, root, "Spark", "world/collectibles/sparkle.svg", {}, {0.3f, 0.3f}, 0.f, kPickupOrder + 7);
+    auto* art = o.getComponent<engine::SpriteRenderer>();
+    art->additive = true;
+    sparks.push_back({&o, art, centre ? Vec2{} : Vec2{std::cos(a), std::sin(a)}, centre ? 0.6f : 0.3f});
+  }
+  w.tweens()
+      .value(&root, 0.f, 1.f, kSparkleSeconds * 0.9f)
+      .setEase(engine::Ease::OutQuad)
+      .onUpdate([sparks](float t) {
+        for (const Spark& s : sparks) {
+          if (GameObject* o = s.object.get()) o->transform.localPosition = s.direction * (0.15f + 0.6f * t);
+          if (auto* art = s.art.get()) {
+            art->color.a = 1.f - t;
+            float size = s.size * (s.direction.length() > 0.f ? 1.f - 0.5f * t : 0.6f + 0.8f * t);
+            art->size = {size, size};
+          }
+        }
+      });
+  w.destroy(&root, kSparkleSeconds);
+  return root;
+}
+
+template <class F>
+Template named(std::string name, F build) {
+  return {std::move(name), std::function<GameObject&(World&)>(build)};
+}
+
+}  // namespace
+
+const std::vector<Template>& coinGroupsSmall() {
+  static const std::vector<Template> all = {
+      group("Coins Line 5", line(5)),
+      group("Coins Hump 5", arc(5, 0.6f)),
+      group("Coins Zigzag 5", zigzag(5, 0.7f)),
+      group("Coins Block 4x2", block(4, 2)),
+      group("Coins Steps 4", centred({{0.f, 0.f}, {0.65f, 0.35f}, {1.3f, 0.7f}, {1.95f, 1.05f}})),
+      group("Coins Rhombus", {{-0.65f, 0.f}, {0.f, 0.65f}, {0.65f, 0.f}, {0.f, -0.65f}, {0.f, 0.f}}),
+  };
+  return all;
+}
+
+// Positions 1 to 4 are followed by a pause in spawning: the densest shapes sit there.
+const std::vector<Template>& coinGroupsMedium() {
+  static const std::vector<Template> all = {
+      group("Coins Line 8", line(8)),
+      group("Coins HI", coinWord("HI")),
+      group("Coins Heart", heart(2.9f)),
+      group("Coins Ring", ring(12, 1.3f)),
+      group("Coins Wave 9", wave(9, 0.8f, 4.f)),
+      group("Coins Zigzag 8", zigzag(8, 1.2f)),
+      group("Coins Double Line", block(7, 2)),
+      group("Coins UP", coinWord("UP")),
+  };
+  return all;
+}
+
+// Position 0 is followed by a pause in spawning: the widest word sits there.
+const std::vector<Template>& coinGroupsLarge() {
+  static const std::vector<Template> all = {
+      group("Coins WOW", coinWord("WOW", 0.62f)),
+      group("Coins Double Wave", centred(join({wave(13, 1.f, 6.f), shifted(wave(13, 1.f, 6.f), {0.f, 0.9f})}))),
+      group("Coins Big Arc", arc(13, 2.5f)),
+      group("Coins Block 8x3", block(8, 3)),
+      group("Coins GO", coinWord("GO", 0.75f)),
+      group("Coins Long Zigzag", zigzag(14, 2.f)),
+  };
+  return all;
+}
+
+const std::vector<Template>& coinGroupsMega() {
+  static const std::vector<Template> all = {
+      group("Coins HELLO", coinWord("HELLO", 0.72f)),
+      group("Coins Triple Wave",
+            join({wave(22, 1.2f, 7.f, 0.7f), shifted(wave(22, 1.2f, 7.f, 0.7f), {0.f, 1.f}),
+                  shifted(wave(22, 1.2f, 7.f, 0.7f), {0.f, -1.f})})),
+      group("Coins Heart Arrow", centred(join({heart(5.5f, 0.7f), shifted(line(6, 0.7f), {-5.4f, -0.3f}),
+                                                   shifted(line(6, 0.7f), {5.4f, -0.3f}),
+                                                   {{6.45f, 0.4f}, {6.45f, -1.f}}}))),
+      group("Coins YAY", coinWord("YAY!", 0.75f)),
+      group("Coins Peak", chevron(19, 3.f, 2, 0.7f)),
+  };
+  return all;
+}
+
+const std::vector<Template>& diamonds() {
+  static const std::vector<Template> all = {
+      named("Diamond", [](World& w) -> GameObject& { return makeDiamond(w, nullptr, {}); }),
+      named("Diamonds Trio",
+            [](World& w) -> GameObject& {
+              GameObject& root = holder(w, "Diamonds Trio");
+              for (Vec2 p : arc(3, 0.4f, 0.9f)) makeDiamond(w, &root, p);
+              return root;
+            }),
+      named("Diamonds Square",
+            [](World& w) -> GameObject& {
+              GameObject& root = holder(w, "Diamonds Square");
+              for (Vec2 p : block(2, 2, 0.85f)) makeDiamond(w, &root, p);
+              return root;
+            }),
+  };
+  return all;
+}
+
+const std::vector<Template>& aiCoins() {
+  static const std::vector<Template> all = {
+      named("AICoin", [](World& w) -> GameObject& { return makeAICoin(w, nullptr, {}); }),
+      named("AICoins Pair",
+            [](World& w) -> GameObject& {
+              GameObject& root = holder(w, "AICoins Pair");
+              for (Vec2 p : line(2, 0.9f)) makeAICoin(w, &root, p);
+              return root;
+            }),
+  };
+  return all;
+}
+
+const std::vector<Template>& attachedCollectibles() {
+  static const std::vector<Template> all = {
+      named("Balloon Coin", balloonWithCoin),
+      named("Balloons Diamond", balloonsWithDiamond),
+      named("Balloon Pair Coins", balloonPairWithCoins),
+      named("Cloud Coins", cloudWithCoins),
+      named("Cloud Diamond", cloudWithDiamond),
+      named("Cloud Coins Diamond", longCloudWithCoinsAndDiamond),
+  };
+  return all;
+}
+
+const Template& collectEffect() {
+  static const Template effect{"CollectSparkle", buildSparkle};
+  return effect;
+}
+
+}  // namespace content
