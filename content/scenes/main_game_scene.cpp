@@ -1,5 +1,6 @@
 #include "content/missions/catalogue.h"
 #include "content/scenes/scenes.h"
+#include "content/scenes/spawner_settings.h"
 #include "content/templates/obstacles.h"
 #include "content/templates/powerups.h"
 #include "content/templates/vehicles.h"
@@ -18,6 +19,7 @@
 #include "game/run/run_tracker.h"
 #include "game/run/score_manager.h"
 #include "game/world/coin_manager.h"
+#include "game/world/master_spawn_manager_2.h"
 #include "game/world/parallax.h"
 #include "platform/physics/collider2d.h"
 #include "platform/physics/rigidbody2d.h"
@@ -151,6 +153,20 @@ void buildMainGameScene(engine::World& w) {
 
   w.createObject("VehicleSpawner").addComponent<game::csSpawnPlayerTemplate>().vehicleTemplates = vehicleTemplates();
 
+  // The spawner rides ahead of the view and works only during a run.
+  GameObject& spawnerObject = w.createObject("MasterSpawner", &camera);
+  auto& spawner = spawnerObject.addComponent<game::MasterSpawnManager_2>();
+  spawner.Player = &balloon;
+  spawner.scoreManagerobj = &score;
+  spawner.objcsCoinMagnetStats = &magnet;
+  spawner.objcsPlayerShieldStats = &shield;
+  spawner.objcsSlowDownStats = &slowDown;
+  spawner.objcsCoinDoublerStats = &doubler;
+  spawner.objcsPlayerBarrierStats = upgrades.getComponent<game::csPlayerBarrierStats>();
+  configureSpawner(spawner);
+  assignTemplates(spawner);
+  spawnerObject.setActive(false);
+
   auto& cameraMove = camera.addComponent<game::CameraMovement>();
   cameraMove.objStateManager = &state;
   cameraMove.playerPos = &balloon;
@@ -259,7 +275,7 @@ void buildMainGameScene(engine::World& w) {
   ui::rectOf(resume.gameObject()).place({0.5f, 1.f}, {0.f, -130.f}, {480.f, 150.f});
   menu.setActive(false);
 
-  state.RunningToEnable = {&hud};
+  state.RunningToEnable = {&hud, &spawnerObject};
   state.RunningToDisable = {&home};
   pause.objStateManager = &state;
   pause.pauseMenuUI = &menu;

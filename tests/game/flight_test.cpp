@@ -16,6 +16,9 @@ class Flight : public GameFixture {
   void SetUp() override {
     GameFixture::SetUp();
     toMainScene();
+    // Flight alone: nothing spawns in the way.
+    for (auto& o : state()->RunningToEnable)
+      if (o && o->name() == "MasterSpawner") o = nullptr;
   }
   engine::GameObject* balloon() { return world().find("Player"); }
   float height() { return balloon()->transform.position().y; }

@@ -31,6 +31,8 @@ class PowerUps : public GameFixture {
     rt->prefs().setInt("SlowDownLvl", slowLvl);
     toMainScene();
     press("StartButton");
+    // The effects are timed here without the world getting in the way: no spawner.
+    if (engine::GameObject* spawner = world().find("MasterSpawner")) spawner->setActive(false);
     wire();  // the HUD is up now
     audio->clearEvents();
   }
