@@ -8,6 +8,7 @@
 #include <iostream>
 #include <sstream>
 
+#include "app/run_warp.h"
 #include "content/scenes/scenes.h"
 #include "game/run/game_state_manager.h"
 #include "platform/core/log.h"
@@ -125,6 +126,11 @@ int run(const std::vector<std::string>& args) {
     return 2;
   }
   runtime->world().loadSceneNow(first);
+  if (options.startAt > 0) {
+    engine::GameObject& warp = runtime->world().createObject("RunWarp");
+    warp.addComponent<RunWarp>().metres = static_cast<float>(options.startAt);
+    runtime->world().dontDestroyOnLoad(warp);
+  }
 
   if (options.headless) {
     runHeadless(*runtime, options.seconds, std::move(script));

@@ -50,6 +50,7 @@ Options parseOptions(const std::vector<std::string>& args) {
     else if (a == "--width") o.width = static_cast<int>(std::max<std::uint64_t>(320, whole(a, value())));
     else if (a == "--height") o.height = static_cast<int>(std::max<std::uint64_t>(240, whole(a, value())));
     else if (a == "--scene") o.scene = value();
+    else if (a == "--start-at") o.startAt = number(a, value());
     else if (a == "--state-out") o.stateOut = value();
     else if (a == "prefs" && i == 0) o.command.push_back(a);
     else throw UsageError{"unknown option '" + a + "'"};
@@ -78,6 +79,8 @@ usage: aerostat [options]
   --quit-after S         exit after S seconds
   --width W, --height H  window size in pixels (default 1280x720)
   --scene NAME           open this scene instead of the boot scene
+  --start-at METRES      every run starts as if that far in: the camera speed and the
+                         spawner's difficulty of a late run (screenshots, balancing)
   --state-out FILE       headless: write the end state there as well
   --help                 this text
 )";

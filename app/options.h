@@ -20,6 +20,7 @@ struct Options {
   int width = 1280;
   int height = 720;
   std::string scene;                   // first scene; empty: the boot scene
+  double startAt = 0.0;                // metres a run starts at (screenshots, balancing)
   std::optional<std::filesystem::path> stateOut;  // headless: where the end state goes
   std::vector<std::string> command;    // "prefs ..." words
 };

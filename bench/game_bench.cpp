@@ -2,12 +2,33 @@
 // real time a headless run goes.
 #include <benchmark/benchmark.h>
 
+#include <atomic>
 #include <chrono>
+#include <cstdlib>
+#include <new>
 
 #include "app/game_app.h"
 #include "content/scenes/scenes.h"
+#include "game/run/camera_movement.h"
 #include "game/run/game_state_manager.h"
+#include "game/run/score_manager.h"
+#include "game/world/master_spawn_manager_2.h"
 #include "platform/core/log.h"
+
+namespace {
+// Every heap allocation of the process is counted, to tell the steps that allocate.
+std::atomic<long> gAllocations{0};
+}  // namespace
+
+// GCC sees malloc and free behind a replaced operator new/delete as a mismatch; they pair up.
+#pragma GCC diagnostic ignored "-Wmismatched-new-delete"
+void* operator new(std::size_t n) {
+  ++gAllocations;
+  if (void* p = std::malloc(n ? n : 1)) return p;
+  throw std::bad_alloc();
+}
+void operator delete(void* p) noexcept { std::free(p); }
+void operator delete(void* p, std::size_t) noexcept { std::free(p); }
 
 namespace {
 
@@ -20,6 +41,8 @@ std::unique_ptr<engine::Runtime> flyingGame() {
   rt->frame(app::kHeadlessFrame);
   if (auto* state = rt->world().findObjectOfType<game::GameStateManager>()) state->StartGame();
   rt->input().pressDown(0, {900.f, 600.f});  // the burner on: thrust every step
+  // The balloon must not die here, or the run stops: its contacts with obstacles are off.
+  rt->world().collisionMatrix().ignoreLayerCollision(7, 10, true);
   for (int i = 0; i < 120; ++i) rt->frame(app::kHeadlessFrame);
   return rt;
 }
@@ -31,6 +54,34 @@ void BM_MainSceneFixedStep(benchmark::State& state) {
   state.SetItemsProcessed(state.iterations());
 }
 BENCHMARK(BM_MainSceneFixedStep);
+
+// A fixed step of a late run: difficulty 3, the camera at full speed, the world spawning.
+// Also counts the heap allocations of the steps that make or remove nothing (goal: none).
+void BM_MainSceneFixedStepDifficulty3(benchmark::State& state) {
+  auto rt = flyingGame();
+  engine::World& w = rt->world();
+  if (auto* camera = w.findObjectOfType<game::CameraMovement>()) camera->initXPos -= 1400.f;
+  if (auto* score = w.findObjectOfType<game::ScoreManager>()) score->initXPos -= 1400.f;
+  for (int i = 0; i < 600; ++i) rt->frame(engine::Time::fixedDeltaTime);  // fill the view
+  long steps = 0, quietSteps = 0, quietAllocations = 0;
+  for (auto _ : state) {
+    std::size_t before = w.objectCount();
+    long a0 = gAllocations.load();
+    rt->frame(engine::Time::fixedDeltaTime);
+    long allocated = gAllocations.load() - a0;
+    ++steps;
+    if (w.objectCount() == before) {  // nothing made or removed this step
+      ++quietSteps;
+      quietAllocations += allocated;
+    }
+  }
+  auto* spawner = w.findObjectOfType<game::MasterSpawnManager_2>();
+  state.counters["difficulty"] = spawner ? spawner->difficultyState() : 0;
+  state.counters["objects"] = static_cast<double>(w.objectCount());
+  state.counters["allocs_per_quiet_step"] = quietSteps ? static_cast<double>(quietAllocations) / quietSteps : 0.0;
+  state.counters["quiet_share"] = steps ? static_cast<double>(quietSteps) / steps : 0.0;
+}
+BENCHMARK(BM_MainSceneFixedStepDifficulty3);
 
 // Game seconds per wall second of a headless run: boot, start, fly with touches, for 60 s.
 void BM_HeadlessRunSpeed(benchmark::State& state) {

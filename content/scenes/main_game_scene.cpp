@@ -58,11 +58,13 @@ GameObject& sprite(engine::World& w, GameObject* parent, const std::string& name
   return o;
 }
 
-/// A strip of three tiles that scrolls behind the run.
+/// A strip of five tiles that scrolls behind the run: it hops by one tile, so two spare tiles
+/// on each side keep any screen width covered.
 void parallaxStrip(engine::World& w, GameObject& camera, const std::string& name, const std::string& art, float y,
                    Vec2 tile, int layer, float effect, int order = 0) {
   GameObject& strip = sprite(w, nullptr, name, art, {0.f, y}, tile, layer, order);
-  for (float side : {-1.f, 1.f}) sprite(w, &strip, name + " Tile", art, {side * tile.x, 0.f}, tile, layer, order);
+  for (float side : {-2.f, -1.f, 1.f, 2.f})
+    sprite(w, &strip, name + " Tile", art, {side * tile.x, 0.f}, tile, layer, order);
   auto& p = strip.addComponent<game::Parallax>();
   p.cam = &camera;
   p.parallaxEffect = effect;

@@ -320,18 +320,25 @@ void World::frame(float realSeconds) {
 
 void World::flushStarts() {
   // Components made live by a start run wait for the next flush, as do those not live now.
-  std::vector<Component*> batch;
-  batch.swap(pendingStart_);
-  for (Component* c : batch) {
-    if (!c) continue;
-    if (c->live_ && !c->started_) {
+  // Worked in place, so the ones that wait cost no allocation frame after frame.
+  const std::size_t n = pendingStart_.size();
+  std::size_t kept = 0;
+  for (std::size_t i = 0; i < n; ++i) {
+    Component* c = pendingStart_[i];
+    if (!c || c->started_) continue;
+    if (c->live_) {
+      pendingStart_[i] = nullptr;
       c->started_ = true;
       c->startIndex_ = -1;
-      c->start();
-    } else if (!c->started_) {
-      pendingStart_.push_back(c);
+      c->start();  // may add to pendingStart_, past n
+    } else {
+      pendingStart_[kept++] = c;
     }
   }
+  // Entries added during the starts move down behind the ones kept.
+  std::size_t total = pendingStart_.size();
+  for (std::size_t i = n; i < total; ++i) pendingStart_[kept++] = pendingStart_[i];
+  pendingStart_.resize(kept);
 }
 
 void World::runLive(void (Component::*hook)()) {

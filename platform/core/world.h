@@ -101,6 +101,25 @@ class World {
       for (Component* c : it->second) out.push_back(static_cast<T*>(c));
     return out;
   }
+  /// The same without a copy, as a range of T*; valid until the next activation change.
+  template <class T>
+  struct TypeView {
+    const std::vector<Component*>* items;
+    struct iterator {
+      std::vector<Component*>::const_iterator it;
+      T* operator*() const { return static_cast<T*>(*it); }
+      iterator& operator++() { ++it; return *this; }
+      bool operator!=(const iterator& o) const { return it != o.it; }
+    };
+    iterator begin() const { return {items ? items->begin() : empty().begin()}; }
+    iterator end() const { return {items ? items->end() : empty().end()}; }
+    static const std::vector<Component*>& empty() { static const std::vector<Component*> e; return e; }
+  };
+  template <class T>
+  TypeView<T> findObjectsOfTypeView() const {
+    auto it = byType_.find(typeid(T));
+    return {it == byType_.end() ? nullptr : &it->second};
+  }
   /// Every object, active or not.
   std::vector<GameObject*> allObjects() const;
   std::size_t objectCount() const { return objects_.size(); }

@@ -16,7 +16,9 @@ void Input::beginFrame() {
     if (gone) overUI_.erase(t.fingerId);
     return gone;
   });
-  std::vector<Vec2> before;
+  // Kept between frames: a frame with held touches allocates nothing.
+  std::vector<Vec2>& before = before_;
+  before.clear();
   for (Touch& t : touches_) {
     before.push_back(t.position);
     t.phase = TouchPhase::Stationary;
@@ -27,10 +29,9 @@ void Input::beginFrame() {
     return nullptr;
   };
 
-  std::deque<Event> later;
-  while (!queue_.empty()) {
-    Event e = queue_.front();
-    queue_.pop_front();
+  std::vector<Event>& later = later_;
+  later.clear();
+  for (const Event& e : queue_) {
     Touch* t = findTouch(e.finger);
     switch (e.kind) {
       case Event::Down:
@@ -64,7 +65,7 @@ void Input::beginFrame() {
         break;
     }
   }
-  queue_ = std::move(later);
+  queue_.swap(later);
   for (std::size_t i = 0; i < touches_.size(); ++i) touches_[i].deltaPosition = touches_[i].position - before[i];
 
   backPressed_ = backQueued_;

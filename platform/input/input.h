@@ -1,7 +1,6 @@
 #pragma once
 // Touches for the frame (a mouse is finger 0), whether a finger is over a UI control, and
 // the back key. Drivers feed raw events; the frame sees them as phases.
-#include <deque>
 #include <map>
 #include <vector>
 
@@ -46,7 +45,9 @@ class Input {
     int finger;
     Vec2 position;
   };
-  std::deque<Event> queue_;
+  std::vector<Event> queue_;
+  std::vector<Event> later_;
+  std::vector<Vec2> before_;
   std::vector<Touch> touches_;
   std::map<int, bool> overUI_;
   bool backQueued_ = false;

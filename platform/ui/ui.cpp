@@ -183,18 +183,47 @@ void collect(GameObject& o, std::vector<GameObject*>& out) {
 }  // namespace
 
 std::vector<GameObject*> UISystem::drawOrder(World& world) {
-  std::vector<Canvas*> canvases = world.findObjectsOfType<Canvas>();
-  std::erase_if(canvases, [](Canvas* c) { return !c->isLive(); });
-  // Stable: canvases of equal order keep a fixed order by creation (object name breaks no ties).
-  std::stable_sort(canvases.begin(), canvases.end(), [](Canvas* a, Canvas* b) { return a->sortingOrder < b->sortingOrder; });
   std::vector<GameObject*> out;
-  for (Canvas* c : canvases)
-    for (GameObject* child : c->gameObject().transform.children()) collect(*child, out);
+  drawOrder(world, out);
   return out;
 }
 
+void UISystem::drawOrder(World& world, std::vector<GameObject*>& out) {
+  out.clear();
+  // Canvases come in creation order; a stable pass by sorting order keeps equal ones so.
+  int lowest = 0, highest = 0;
+  bool any = false;
+  for (Canvas* c : world.findObjectsOfTypeView<Canvas>()) {
+    if (!c->isLive()) continue;
+    lowest = any ? std::min(lowest, c->sortingOrder) : c->sortingOrder;
+    highest = any ? std::max(highest, c->sortingOrder) : c->sortingOrder;
+    any = true;
+  }
+  if (!any) return;
+  for (long order = lowest; order <= highest; ++order) {
+    bool seen = false;
+    for (Canvas* c : world.findObjectsOfTypeView<Canvas>()) {
+      if (!c->isLive() || c->sortingOrder != order) continue;
+      seen = true;
+      for (GameObject* child : c->gameObject().transform.children()) collect(*child, out);
+    }
+    // Orders are usually a handful of small numbers; skip quickly over wide gaps.
+    if (!seen && highest - order > 64) {
+      long next = highest;
+      for (Canvas* c : world.findObjectsOfTypeView<Canvas>())
+        if (c->isLive() && c->sortingOrder > order) next = std::min<long>(next, c->sortingOrder);
+      order = next - 1;
+    }
+  }
+}
+
 GameObject* UISystem::hitTest(World& world, Vec2 p, float screenW, float screenH) {
-  std::vector<GameObject*> order = drawOrder(world);
+  std::vector<GameObject*> order;
+  drawOrder(world, order);
+  return hitTestIn(order, p, screenW, screenH);
+}
+
+GameObject* UISystem::hitTestIn(const std::vector<GameObject*>& order, Vec2 p, float screenW, float screenH) {
   for (auto it = order.rbegin(); it != order.rend(); ++it) {
     GameObject* o = *it;
     if (!blocksRays(*o)) continue;
@@ -204,13 +233,15 @@ GameObject* UISystem::hitTest(World& world, Vec2 p, float screenW, float screenH
 }
 
 void UISystem::process(World& world, Input& input, float screenW, float screenH) {
+  if (input.touches().empty()) return;
+  drawOrder(world, order_);
   for (const Touch& t : input.touches()) {
     // Where the finger is now decides, in every phase: a touch lifted over a control is over the UI.
-    GameObject* hit = hitTest(world, t.position, screenW, screenH);
+    GameObject* hit = hitTestIn(order_, t.position, screenW, screenH);
     input.setPointerOverUI(t.fingerId, hit != nullptr);
     if (t.phase == TouchPhase::Began) {
       // An open dropdown list closes when a touch lands anywhere else.
-      for (Dropdown* d : world.findObjectsOfType<Dropdown>()) {
+      for (Dropdown* d : world.findObjectsOfTypeView<Dropdown>()) {
         if (!d->isOpen()) continue;
         bool inside = false;
         for (GameObject* o = hit; o; o = o->transform.parent())

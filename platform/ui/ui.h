@@ -158,11 +158,15 @@ class UISystem {
 
   /// The visible controls of every canvas, back to front (the order they are drawn in).
   static std::vector<GameObject*> drawOrder(World& world);
+  /// Fills `out` the same way, reusing its storage.
+  static void drawOrder(World& world, std::vector<GameObject*>& out);
   /// The front-most raycast target under a screen point, or nullptr.
   static GameObject* hitTest(World& world, Vec2 screenPoint, float screenW, float screenH);
 
  private:
+  static GameObject* hitTestIn(const std::vector<GameObject*>& order, Vec2 p, float screenW, float screenH);
   std::map<int, Ref<Selectable>> captured_;
+  std::vector<GameObject*> order_;  // kept between frames so a held touch allocates nothing
 };
 
 }  // namespace engine
