@@ -13,7 +13,7 @@ namespace content {
 /// half the widest (mega) coin group, so everything appears from off screen.
 inline constexpr engine::Vec2 kSpawnerLocalPosition{18.f, 0.f};
 /// Seconds between slots over the first 500 m; the harder levels use two.
-inline constexpr float kEasyTimeBetweenSpawn = 2.5f;
+inline constexpr float kEasyTimeBetweenSpawn = 2.8f;
 /// Horizontal scatter ahead of the spawner. Kept narrow: at the slowest scroll the slots
 /// fall 15 units apart, which leaves a medium group's width plus a clear stretch between two.
 inline constexpr float kSpawnMinX = 0.f, kSpawnMaxX = 3.f;

@@ -253,17 +253,18 @@ const std::vector<Template>& coinMountains() {
 
 const std::vector<Template>& targetingObstacles() {
   static const std::vector<Template> all = {
-      {"Meteor", [](engine::World& w) -> GameObject& { return meteor(w, 3.5f, 1.f); }},
-      {"Meteor Big Slow", [](engine::World& w) -> GameObject& { return meteor(w, 2.5f, 1.35f); }},
-      {"Shuriken", [](engine::World& w) -> GameObject& { return shuriken(w, 4.5f, 1.f); }},
+      {"Meteor", [](engine::World& w) -> GameObject& { return meteor(w, 2.6f, 1.f); }},
+      {"Meteor Big Slow", [](engine::World& w) -> GameObject& { return meteor(w, 1.8f, 1.25f); }},
+      {"Shuriken", [](engine::World& w) -> GameObject& { return shuriken(w, 3.2f, 0.9f); }},
   };
   return all;
 }
 
 const std::vector<Template>& randomMovers() {
   static const std::vector<Template> all = {
-      {"Witch", [](engine::World& w) -> GameObject& { return witch(w, 2.f, 2.f, 3.f); }},
-      {"Witch Gentle", [](engine::World& w) -> GameObject& { return witch(w, 1.2f, 1.4f, 2.2f); }},
+      // Her bob is readable: a player can time a pass above or below her.
+      {"Witch", [](engine::World& w) -> GameObject& { return witch(w, 1.6f, 1.6f, 2.2f); }},
+      {"Witch Gentle", [](engine::World& w) -> GameObject& { return witch(w, 1.f, 1.2f, 1.6f); }},
   };
   return all;
 }

@@ -19,8 +19,8 @@ inline constexpr float kMountainRootRange = 2.5f;
 inline constexpr float kBorderLocalX = -17.f;
 /// Narrowest gap between a peak and the hanging rock above it, per difficulty.
 inline constexpr float kEasyGap = 4.6f;
-inline constexpr float kMediumGap = 3.7f;
-inline constexpr float kHardGap = 3.1f;
+inline constexpr float kMediumGap = 4.1f;
+inline constexpr float kHardGap = 3.5f;
 
 const std::vector<engine::Template>& mountainRangesEasy();
 const std::vector<engine::Template>& mountainRangesMedium();
