@@ -38,10 +38,12 @@ ColliderOutline CircleCollider2D::outline() const {
 }
 
 ColliderOutline PolygonCollider2D::outline() const {
+  if (hasChecked_ && checkedOffset_ == offset && checkedPoints_ == points) return checked_;
   ColliderOutline o;
   const int n = static_cast<int>(points.size());
   if (n < 3 || n > ColliderOutline::maxPoints) {
     o.problem = "a polygon collider needs 3 to 8 points";
+    hasChecked_ = false;
     return o;
   }
   o.count = n;
@@ -64,6 +66,10 @@ ColliderOutline PolygonCollider2D::outline() const {
     o.problem = "a polygon collider needs an area";
   else if (turns == 3 || std::fabs(turning) > 7.f)
     o.problem = "a polygon collider must be convex";
+  checkedPoints_ = points;
+  checkedOffset_ = offset;
+  checked_ = o;
+  hasChecked_ = true;
   return o;
 }
 

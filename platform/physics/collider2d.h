@@ -62,6 +62,13 @@ class PolygonCollider2D : public Collider2D {
  public:
   std::vector<Vec2> points;
   ColliderOutline outline() const override;
+
+ private:
+  // The physics asks every step; the convexity check runs only when the shape changed.
+  mutable std::vector<Vec2> checkedPoints_;
+  mutable Vec2 checkedOffset_;
+  mutable ColliderOutline checked_;
+  mutable bool hasChecked_ = false;
 };
 
 }  // namespace engine
