@@ -47,7 +47,7 @@ struct Cloud {
 };
 
 // Where a cloud sits in the band and roughly how it is built.
-struct CloudSpec {
+struct CloudShape {
   double cx;      // centre of its width
   double bottom;  // its underside
   double height;  // underside to top
@@ -71,7 +71,7 @@ struct Palette {
 
 struct Band {
   Palette palette;
-  std::vector<CloudSpec> clouds;
+  std::vector<CloudShape> clouds;
 };
 
 // Near clouds wear the sprite clouds' colours; far ones take on the sky's blue and
@@ -116,13 +116,13 @@ Bounds bounds(const Cloud& c) {
 // One try at a cloud of n main puffs in a unit frame, underside at y = 0: puffs chained
 // left to right, each overlapping the next the way the sprite clouds do, sunk a little
 // into the flat underside.
-Cloud chain(const CloudSpec& spec, int n) {
-  Rng rng(spec.seed);
+Cloud chain(const CloudShape& form, int n) {
+  Rng rng(form.seed);
   // Long far clouds lie flatter, like banks of haze.
-  const double heap = spec.heaped ? 0.3 : (spec.aspect > 4.5 ? 0.08 : 0.16);
-  const double peaks[2] = {spec.humps > 1 ? rng.range(0.18, 0.4) : rng.range(0.35, 0.65), rng.range(0.62, 0.82)};
-  const double second = spec.humps > 1 ? rng.range(0.5, 0.85) : 0.0;
-  const double spread = spec.humps > 1 ? 0.2 : 0.34;
+  const double heap = form.heaped ? 0.3 : (form.aspect > 4.5 ? 0.08 : 0.16);
+  const double peaks[2] = {form.humps > 1 ? rng.range(0.18, 0.4) : rng.range(0.35, 0.65), rng.range(0.62, 0.82)};
+  const double second = form.humps > 1 ? rng.range(0.5, 0.85) : 0.0;
+  const double spread = form.humps > 1 ? 0.2 : 0.34;
   std::vector<Puff> row;
   for (int i = 0; i < n; ++i) {
     const double t = static_cast<double>(i) / (n - 1);
@@ -130,7 +130,7 @@ Cloud chain(const CloudSpec& spec, int n) {
     const double d1 = (t - peaks[1]) / spread;
     const double crest = std::max(std::exp(-d0 * d0), second * std::exp(-d1 * d1));
     const bool end = i == 0 || i == n - 1;
-    const double wobble = spec.heaped ? 0.14 : 0.25;  // far banks are more ragged
+    const double wobble = form.heaped ? 0.14 : 0.25;  // far banks are more ragged
     const double r = (0.26 + heap * crest) * rng.range(1.0 - wobble, 1.0 + wobble) * (end ? 0.72 : 1.0);
     double x = 0.0;
     if (i > 0) {
@@ -138,12 +138,12 @@ Cloud chain(const CloudSpec& spec, int n) {
       x = prev.x + (prev.r + r) * (end || i == 1 ? rng.range(0.5, 0.58) : rng.range(0.6, 0.7));
     }
     // The end puffs sit highest, so they round the underside's corners off.
-    const double lift = end ? 0.78 : (spec.heaped ? rng.range(0.55, 0.72) : rng.range(0.38, 0.52));
+    const double lift = end ? 0.78 : (form.heaped ? rng.range(0.55, 0.72) : rng.range(0.38, 0.52));
     row.push_back({x, -r * lift, r});
   }
   Cloud c;
   c.puffs = row;
-  if (spec.heaped) {
+  if (form.heaped) {
     const auto big = std::max_element(row.begin(), row.end(), [](const Puff& a, const Puff& b) { return a.r < b.r; });
     const double side = rng.unit() < 0.5 ? -1.0 : 1.0;
     c.puffs.push_back({big->x + side * big->r * 0.34, big->y - big->r * 0.5, big->r * 0.68});
@@ -152,24 +152,24 @@ Cloud chain(const CloudSpec& spec, int n) {
   c.x0 = row.front().x;
   c.x1 = row.back().x;
   c.row = row.size();
-  c.heaped = spec.heaped;
+  c.heaped = form.heaped;
   return c;
 }
 
-Cloud shape(const CloudSpec& spec) {
+Cloud shape(const CloudShape& form) {
   // As many puffs as it takes to stretch to the wanted width.
   const auto aspect = [](const Cloud& c) {
     const Bounds b = bounds(c);
     return (b.right - b.left) / (c.base - b.top);
   };
-  Cloud c = chain(spec, 3);
-  for (int n = 4; n <= 14 && aspect(c) < spec.aspect; ++n) c = chain(spec, n);
+  Cloud c = chain(form, 3);
+  for (int n = 4; n <= 14 && aspect(c) < form.aspect; ++n) c = chain(form, n);
 
   // Fit the unit cloud to its place in the band, keeping the puffs round.
   const Bounds b = bounds(c);
-  const double s = spec.height / (c.base - b.top);
-  const double dx = spec.cx - (b.left + b.right) / 2 * s;
-  const double dy = spec.bottom - c.base * s;
+  const double s = form.height / (c.base - b.top);
+  const double dx = form.cx - (b.left + b.right) / 2 * s;
+  const double dy = form.bottom - c.base * s;
   for (Puff& p : c.puffs) p = {p.x * s + dx, p.y * s + dy, p.r * s};
   c.base = c.base * s + dy;
   c.x0 = c.x0 * s + dx;
@@ -437,7 +437,7 @@ std::string cloudBandSvg(int variant) {
   const int count = cloudBandCount();
   const Band& band = bands()[static_cast<std::size_t>(((variant % count) + count) % count)];
   std::vector<Cloud> clouds;
-  for (const CloudSpec& spec : band.clouds) clouds.push_back(shape(spec));
+  for (const CloudShape& form : band.clouds) clouds.push_back(shape(form));
 
   Svg svg;
   char head[160];

@@ -1,21 +1,12 @@
 #pragma once
-// Places one obstacle template at a random offset every few seconds while a balloon is in the scene.
-#include "platform/core/component.h"
-#include "platform/core/template.h"
+#include "game/world/spawn_coins.h"
 
 namespace game {
 
-class SpawnObstacles : public engine::Component {
+class SpawnObstacles : public TimedTemplateSpawner {
  public:
   engine::Template obstacle;
-  float maxX = 0.f, minX = 0.f;
-  float maxY = 0.f, minY = 0.f;
-  float timeBetweenSpawn = 1.f;
-
-  void update() override;
-
- private:
-  float spawnTime = 0.f;
+  void update() override { tick(obstacle); }
 };
 
 }  // namespace game
