@@ -251,7 +251,20 @@ void note(Track& out, double start, float gate, float hz, float gain, const Patc
   sweptNote(out, start, gate, Sweep{hz, hz, 0.f}, gain, patch);
 }
 
+namespace {
+constexpr double kLongestCachedNote = 1.5;  // seconds
+}  // namespace
+
 void NoteCache::note(Track& out, double start, float gate, float hz, float gain, const Patch& patch) {
+  // Long notes (pads) are rendered and dropped: kept, they made a loop's synthesis peak at
+  // tens of megabytes for a clip of two.
+  const double length = patch.env.length(gate);
+  if (length > kLongestCachedNote) {
+    Track sound(length, false);
+    synth::note(sound, 0.0, gate, hz, 1.f, patch);
+    out.accumulate(Track::index(start), sound.samples().data(), sound.size(), gain);
+    return;
+  }
   auto it = std::find_if(entries_.begin(), entries_.end(),
                          [&](const Entry& e) { return e.gate == gate && e.hz == hz && e.patch == patch; });
   if (it == entries_.end()) {
