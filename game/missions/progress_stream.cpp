@@ -1,0 +1,910 @@
+#include "game/missions/progress_stream.h"
+
+#include <bit>
+#include <map>
+#include <new>
+#include <utility>
+
+namespace {
+
+enum Record : std::uint8_t {
+  kHeader = 0,
+  kClassWithId = 1,
+  kSystemClassWithMembers = 2,
+  kClassWithMembers = 3,
+  kSystemClassWithMembersAndTypes = 4,
+  kClassWithMembersAndTypes = 5,
+  kObjectString = 6,
+  kBinaryArray = 7,
+  kMemberPrimitiveTyped = 8,
+  kMemberReference = 9,
+  kObjectNull = 10,
+  kMessageEnd = 11,
+  kLibrary = 12,
+  kNullMultiple256 = 13,
+  kNullMultiple = 14,
+  kArraySinglePrimitive = 15,
+  kArraySingleObject = 16,
+  kArraySingleString = 17,
+};
+
+enum BinaryType : std::uint8_t {
+  kBtPrimitive = 0,
+  kBtString = 1,
+  kBtObject = 2,
+  kBtSystemClass = 3,
+  kBtClass = 4,
+  kBtObjectArray = 5,
+  kBtStringArray = 6,
+  kBtPrimitiveArray = 7,
+};
+
+enum Primitive : std::uint8_t {
+  kPBoolean = 1,
+  kPByte = 2,
+  kPChar = 3,
+  kPDecimal = 5,
+  kPDouble = 6,
+  kPInt16 = 7,
+  kPInt32 = 8,
+  kPInt64 = 9,
+  kPSByte = 10,
+  kPSingle = 11,
+  kPTimeSpan = 12,
+  kPDateTime = 13,
+  kPUInt16 = 14,
+  kPUInt32 = 15,
+  kPUInt64 = 16,
+};
+
+constexpr std::int32_t kRootId = 1;
+constexpr std::int32_t kLibraryId = 2;
+constexpr int kMaxDepth = 32;
+constexpr int kMaxRank = 32;
+
+// Class and member names as they appear in the stream; they mirror the fields of goal.h.
+constexpr const char* kLevelGoalClass = "LevelGoal";
+constexpr const char* kGoalClass = "Goal";
+constexpr const char* kGoalArrayClass = "Goal[]";
+constexpr const char* kEnumValueMember = "value__";
+
+enum class Field { Int32, Bool, Single, String, TimeFrame, Type, PowerUp, ObjectType, Goals };
+
+struct MemberDef {
+  const char* name;
+  Field field;
+};
+
+constexpr MemberDef kLevelGoalMembers[] = {
+    {"lvl", Field::Int32},
+    {"rewardCoins", Field::Int32},
+    {"rewardType", Field::Int32},
+    {"goals", Field::Goals},
+};
+
+constexpr MemberDef kGoalMembers[] = {
+    {"isActive", Field::Bool},          {"isAchieved", Field::Bool},
+    {"timeFrame", Field::TimeFrame},    {"type", Field::Type},
+    {"powerup", Field::PowerUp},        {"destroyObject", Field::ObjectType},
+    {"purchaseIndex", Field::Int32},    {"targetValue", Field::Int32},
+    {"progressValue", Field::Int32},    {"currentRunProgress", Field::Int32},
+    {"title", Field::String},           {"description", Field::String},
+    {"bufferint1", Field::Int32},       {"bufferint2", Field::Int32},
+    {"bufferfloat1", Field::Single},    {"bufferfloat2", Field::Single},
+    {"bufferstring1", Field::String},   {"bufferstring2", Field::String},
+    {"bufferbool1", Field::Bool},       {"bufferbool2", Field::Bool},
+};
+
+struct EnumDef {
+  const char* className;
+  std::int32_t maxValue;
+};
+
+EnumDef enumDef(Field f) {
+  switch (f) {
+    case Field::TimeFrame: return {"Goal+TimeFrame", 3};
+    case Field::Type: return {"Goal+Type", 15};
+    case Field::PowerUp: return {"Goal+PowerUp", 4};
+    default: return {"Goal+ObjectType", 3};
+  }
+}
+
+bool isEnum(Field f) {
+  return f == Field::TimeFrame || f == Field::Type || f == Field::PowerUp || f == Field::ObjectType;
+}
+
+// ---------------------------------------------------------------------------------------
+// Writer
+
+class Writer {
+ public:
+  std::vector<std::uint8_t> out;
+
+  void u8(std::uint8_t v) { out.push_back(v); }
+  void i32(std::int32_t v) {
+    auto u = static_cast<std::uint32_t>(v);
+    for (int i = 0; i < 4; ++i) out.push_back(static_cast<std::uint8_t>(u >> (8 * i)));
+  }
+  void str(std::string_view s) {
+    auto n = static_cast<std::uint32_t>(s.size());
+    do {
+      std::uint8_t b = n & 0x7F;
+      n >>= 7;
+      out.push_back(n ? static_cast<std::uint8_t>(b | 0x80) : b);
+    } while (n);
+    out.insert(out.end(), s.begin(), s.end());
+  }
+  void classTypeInfo(std::string_view name) {
+    str(name);
+    i32(kLibraryId);
+  }
+};
+
+class LevelWriter {
+ public:
+  std::vector<std::uint8_t> write(const LevelGoal& level) {
+    w_.u8(kHeader);
+    w_.i32(kRootId);
+    w_.i32(-1);
+    w_.i32(1);
+    w_.i32(0);
+
+    w_.u8(kLibrary);
+    w_.i32(kLibraryId);
+    w_.str(kProgressLibraryIdentity);
+
+    w_.u8(kClassWithMembersAndTypes);
+    w_.i32(kRootId);
+    w_.str(kLevelGoalClass);
+    w_.i32(4);
+    for (const auto& m : kLevelGoalMembers) w_.str(m.name);
+    for (int i = 0; i < 3; ++i) w_.u8(kBtPrimitive);
+    w_.u8(kBtClass);
+    for (int i = 0; i < 3; ++i) w_.u8(kPInt32);
+    w_.classTypeInfo(kGoalArrayClass);
+    w_.i32(kLibraryId);
+    w_.i32(level.lvl);
+    w_.i32(level.rewardCoins);
+    w_.i32(level.rewardType);
+
+    // The C++ side has no null array; an empty level still gets its (empty) array.
+    const std::int32_t arrayId = nextId_++;
+    w_.u8(kMemberReference);
+    w_.i32(arrayId);
+
+    const auto n = static_cast<std::int32_t>(level.goals.size());
+    const std::int32_t firstGoalId = nextId_;
+    nextId_ += n;
+    w_.u8(kBinaryArray);
+    w_.i32(arrayId);
+    w_.u8(0);  // single-dimensional
+    w_.i32(1);
+    w_.i32(n);
+    w_.u8(kBtClass);
+    w_.classTypeInfo(kGoalClass);
+    for (std::int32_t i = 0; i < n; ++i) {
+      w_.u8(kMemberReference);
+      w_.i32(firstGoalId + i);
+    }
+
+    for (std::int32_t i = 0; i < n; ++i) goal(level.goals[static_cast<std::size_t>(i)], firstGoalId + i, firstGoalId);
+
+    w_.u8(kMessageEnd);
+    return std::move(w_.out);
+  }
+
+ private:
+  void goal(const Goal& g, std::int32_t id, std::int32_t firstId) {
+    if (id == firstId) {
+      w_.u8(kClassWithMembersAndTypes);
+      w_.i32(id);
+      w_.str(kGoalClass);
+      w_.i32(static_cast<std::int32_t>(std::size(kGoalMembers)));
+      for (const auto& m : kGoalMembers) w_.str(m.name);
+      for (const auto& m : kGoalMembers) {
+        switch (m.field) {
+          case Field::String: w_.u8(kBtString); break;
+          case Field::Int32:
+          case Field::Bool:
+          case Field::Single: w_.u8(kBtPrimitive); break;
+          default: w_.u8(kBtClass); break;
+        }
+      }
+      for (const auto& m : kGoalMembers) {
+        switch (m.field) {
+          case Field::String: break;
+          case Field::Int32: w_.u8(kPInt32); break;
+          case Field::Bool: w_.u8(kPBoolean); break;
+          case Field::Single: w_.u8(kPSingle); break;
+          default: w_.classTypeInfo(enumDef(m.field).className); break;
+        }
+      }
+      w_.i32(kLibraryId);
+    } else {
+      w_.u8(kClassWithId);
+      w_.i32(id);
+      w_.i32(firstId);
+    }
+    boolean(g.isActive);
+    boolean(g.isAchieved);
+    enumValue(Field::TimeFrame, static_cast<std::int32_t>(g.timeFrame));
+    enumValue(Field::Type, static_cast<std::int32_t>(g.type));
+    enumValue(Field::PowerUp, static_cast<std::int32_t>(g.powerup));
+    enumValue(Field::ObjectType, static_cast<std::int32_t>(g.destroyObject));
+    w_.i32(g.purchaseIndex);
+    w_.i32(g.targetValue);
+    w_.i32(g.progressValue);
+    w_.i32(g.currentRunProgress);
+    string(g.title);
+    string(g.description);
+    w_.i32(g.bufferint1);
+    w_.i32(g.bufferint2);
+    w_.i32(std::bit_cast<std::int32_t>(g.bufferfloat1));
+    w_.i32(std::bit_cast<std::int32_t>(g.bufferfloat2));
+    string(g.bufferstring1);
+    string(g.bufferstring2);
+    boolean(g.bufferbool1);
+    boolean(g.bufferbool2);
+  }
+
+  void boolean(bool b) { w_.u8(b ? 1 : 0); }
+
+  void enumValue(Field f, std::int32_t value) {
+    const std::int32_t id = nextValueId_--;
+    auto [it, first] = enumMetadata_.try_emplace(f, id);
+    if (first) {
+      w_.u8(kClassWithMembersAndTypes);
+      w_.i32(id);
+      w_.str(enumDef(f).className);
+      w_.i32(1);
+      w_.str(kEnumValueMember);
+      w_.u8(kBtPrimitive);
+      w_.u8(kPInt32);
+      w_.i32(kLibraryId);
+    } else {
+      w_.u8(kClassWithId);
+      w_.i32(id);
+      w_.i32(it->second);
+    }
+    w_.i32(value);
+  }
+
+  // Identical text goes out once; later uses refer to it, as the original files did.
+  void string(const std::string& s) {
+    auto [it, first] = strings_.try_emplace(s, nextId_);
+    if (!first) {
+      w_.u8(kMemberReference);
+      w_.i32(it->second);
+      return;
+    }
+    ++nextId_;
+    w_.u8(kObjectString);
+    w_.i32(it->second);
+    w_.str(s);
+  }
+
+  Writer w_;
+  std::int32_t nextId_ = kRootId + 2;  // 2 is the library
+  std::int32_t nextValueId_ = -1;
+  std::map<Field, std::int32_t> enumMetadata_;
+  std::map<std::string, std::int32_t> strings_;
+};
+
+// ---------------------------------------------------------------------------------------
+// Reader: first the stream into a table of objects by id, then that table into a LevelGoal.
+
+struct MemberType {
+  std::uint8_t binaryType = kBtObject;
+  std::uint8_t primitive = 0;
+  std::string className;
+  std::int32_t library = 0;
+};
+
+struct ClassInfo {
+  std::string name;
+  bool system = false;
+  std::int32_t library = 0;
+  std::vector<std::string> members;
+  bool typed = false;
+  std::vector<MemberType> types;
+};
+
+struct Value {
+  enum class Kind { Null, Primitive, Ref, Object } kind = Kind::Null;
+  std::uint8_t primitive = 0;
+  std::uint64_t raw = 0;
+  std::int32_t ref = 0;
+  std::size_t object = 0;
+};
+
+struct Object {
+  enum class Kind { Class, String, Array } kind = Kind::Class;
+  std::int32_t id = 0;
+  std::size_t classIndex = 0;
+  std::string text;
+  std::vector<Value> values;
+  // Arrays only.
+  MemberType element;
+  bool zeroBasedVector = false;
+};
+
+class StreamParser {
+ public:
+  explicit StreamParser(std::span<const std::uint8_t> in) : in_(in), budget_(in.size()) {}
+
+  bool parse() {
+    std::uint8_t t = 0;
+    if (!u8(t) || t != kHeader) return fail("missing stream header");
+    std::int32_t headerId = 0, major = 0, minor = 0;
+    if (!i32(rootId_) || !i32(headerId) || !i32(major) || !i32(minor)) return false;
+    if (major != 1 || minor != 0) return fail("unsupported stream version");
+    for (;;) {
+      if (!u8(t)) return false;
+      if (t == kMessageEnd) break;
+      if (t == kLibrary) {
+        if (!library()) return false;
+        continue;
+      }
+      if (!isObjectRecord(t)) return fail("unexpected record at top level");
+      std::size_t index = 0;
+      if (!objectRecord(t, 0, index)) return false;
+    }
+    if (pos_ != in_.size()) return fail("bytes after the end record");
+    return true;
+  }
+
+  const std::string& error() const { return error_; }
+  std::int32_t rootId() const { return rootId_; }
+  const std::vector<Object>& objects() const { return objects_; }
+  const std::vector<ClassInfo>& classes() const { return classes_; }
+  const Object* find(std::int32_t id) const {
+    auto it = objectById_.find(id);
+    return it == objectById_.end() ? nullptr : &objects_[it->second];
+  }
+  const std::string* libraryName(std::int32_t id) const {
+    auto it = libraries_.find(id);
+    return it == libraries_.end() ? nullptr : &it->second;
+  }
+
+ private:
+  static bool isObjectRecord(std::uint8_t t) {
+    return (t >= kClassWithId && t <= kBinaryArray) ||
+           (t >= kArraySinglePrimitive && t <= kArraySingleString);
+  }
+
+  bool fail(const char* what) {
+    if (error_.empty()) error_ = what;
+    return false;
+  }
+
+  std::size_t remaining() const { return in_.size() - pos_; }
+
+  bool u8(std::uint8_t& v) {
+    if (remaining() < 1) return fail("truncated stream");
+    v = in_[pos_++];
+    return true;
+  }
+  bool u64(std::uint64_t& v, int bytes) {
+    if (remaining() < static_cast<std::size_t>(bytes)) return fail("truncated stream");
+    v = 0;
+    for (int i = 0; i < bytes; ++i) v |= static_cast<std::uint64_t>(in_[pos_ + i]) << (8 * i);
+    pos_ += static_cast<std::size_t>(bytes);
+    return true;
+  }
+  bool i32(std::int32_t& v) {
+    std::uint64_t raw = 0;
+    if (!u64(raw, 4)) return false;
+    v = static_cast<std::int32_t>(static_cast<std::uint32_t>(raw));
+    return true;
+  }
+  // A count that must fit in what is left: every counted item takes at least a byte.
+  bool count(std::int32_t& n) {
+    if (!i32(n)) return false;
+    if (n < 0) return fail("negative count");
+    if (static_cast<std::size_t>(n) > remaining()) return fail("count larger than the stream");
+    return true;
+  }
+  bool str(std::string& s) {
+    std::uint32_t len = 0;
+    for (int i = 0;; ++i) {
+      std::uint8_t b = 0;
+      if (!u8(b)) return false;
+      if (i == 4 && (b & 0xF8)) return fail("bad string length");
+      len |= static_cast<std::uint32_t>(b & 0x7F) << (7 * i);
+      if (!(b & 0x80)) break;
+    }
+    if (len > remaining()) return fail("string longer than the stream");
+    s.assign(reinterpret_cast<const char*>(in_.data() + pos_), len);
+    pos_ += len;
+    return true;
+  }
+
+  bool spend() {
+    if (budget_ == 0) return fail("too many values for the stream size");
+    --budget_;
+    return true;
+  }
+
+  bool library() {
+    std::int32_t id = 0;
+    std::string name;
+    if (!i32(id) || !str(name)) return false;
+    if (!libraries_.emplace(id, std::move(name)).second) return fail("duplicate library id");
+    return true;
+  }
+
+  bool primitiveType(std::uint8_t& p) {
+    if (!u8(p)) return false;
+    // Null and String have no place as a typed value; anything else outside 1..16 is unknown.
+    if (p < kPBoolean || p > kPUInt64 || p == 4) return fail("bad primitive type");
+    return true;
+  }
+
+  bool primitiveValue(std::uint8_t p, std::uint64_t& raw) {
+    switch (p) {
+      case kPBoolean: {
+        if (!u64(raw, 1)) return false;
+        if (raw > 1) return fail("bad boolean");
+        return true;
+      }
+      case kPByte:
+      case kPSByte: return u64(raw, 1);
+      case kPInt16:
+      case kPUInt16: return u64(raw, 2);
+      case kPInt32:
+      case kPUInt32:
+      case kPSingle: return u64(raw, 4);
+      case kPDouble:
+      case kPInt64:
+      case kPUInt64:
+      case kPTimeSpan:
+      case kPDateTime: return u64(raw, 8);
+      case kPChar: {
+        std::uint8_t lead = 0;
+        if (!u8(lead)) return false;
+        int extra = lead < 0x80 ? 0 : lead >= 0xF0 ? 3 : lead >= 0xE0 ? 2 : lead >= 0xC0 ? 1 : -1;
+        if (extra < 0) return fail("bad char");
+        return u64(raw, extra);
+      }
+      case kPDecimal: {
+        std::string ignored;
+        return str(ignored);
+      }
+      default: return fail("bad primitive type");
+    }
+  }
+
+  bool memberType(std::uint8_t bt, MemberType& m) {
+    m.binaryType = bt;
+    switch (bt) {
+      case kBtPrimitive:
+      case kBtPrimitiveArray: return primitiveType(m.primitive);
+      case kBtString:
+      case kBtObject:
+      case kBtObjectArray:
+      case kBtStringArray: return true;
+      case kBtSystemClass: return str(m.className);
+      case kBtClass: return str(m.className) && i32(m.library);
+      default: return fail("bad member type");
+    }
+  }
+
+  bool registerObject(Object&& o, std::size_t& index) {
+    if (o.id == 0) return fail("object id 0");
+    index = objects_.size();
+    if (!objectById_.emplace(o.id, index).second) return fail("duplicate object id");
+    objects_.push_back(std::move(o));
+    return true;
+  }
+
+  // One member or element value that is a record of its own. `nullRun` receives the count of
+  // a null run, which only arrays allow.
+  bool recordValue(int depth, Value& v, std::uint32_t* nullRun) {
+    for (;;) {
+      std::uint8_t t = 0;
+      if (!u8(t)) return false;
+      switch (t) {
+        case kLibrary:
+          if (!library()) return false;
+          continue;
+        case kObjectNull: v.kind = Value::Kind::Null; return true;
+        case kNullMultiple256:
+        case kNullMultiple: {
+          if (!nullRun) return fail("null run outside an array");
+          std::int32_t n = 0;
+          if (t == kNullMultiple256) {
+            std::uint8_t b = 0;
+            if (!u8(b)) return false;
+            n = b;
+          } else if (!i32(n)) {
+            return false;
+          }
+          if (n < 1) return fail("empty null run");
+          v.kind = Value::Kind::Null;
+          *nullRun = static_cast<std::uint32_t>(n);
+          return true;
+        }
+        case kMemberReference:
+          v.kind = Value::Kind::Ref;
+          return i32(v.ref);
+        case kMemberPrimitiveTyped:
+          v.kind = Value::Kind::Primitive;
+          return primitiveType(v.primitive) && primitiveValue(v.primitive, v.raw);
+        default:
+          if (!isObjectRecord(t)) return fail("unexpected record in a value");
+          v.kind = Value::Kind::Object;
+          return objectRecord(t, depth + 1, v.object);
+      }
+    }
+  }
+
+  bool typedValue(const MemberType& type, int depth, Value& v) {
+    if (type.binaryType == kBtPrimitive) {
+      v.kind = Value::Kind::Primitive;
+      v.primitive = type.primitive;
+      return primitiveValue(type.primitive, v.raw);
+    }
+    return recordValue(depth, v, nullptr);
+  }
+
+  bool classInfo(ClassInfo& c, std::int32_t& id) {
+    std::int32_t n = 0;
+    if (!i32(id) || !str(c.name) || !count(n)) return false;
+    c.members.resize(static_cast<std::size_t>(n));
+    for (auto& m : c.members)
+      if (!str(m)) return false;
+    return true;
+  }
+
+  bool memberTypes(ClassInfo& c) {
+    c.typed = true;
+    if (c.members.size() > remaining()) return fail("truncated member types");
+    std::vector<std::uint8_t> kinds(c.members.size());
+    for (auto& k : kinds)
+      if (!u8(k)) return false;
+    c.types.resize(c.members.size());
+    for (std::size_t i = 0; i < kinds.size(); ++i)
+      if (!memberType(kinds[i], c.types[i])) return false;
+    return true;
+  }
+
+  bool classValues(std::size_t classIndex, int depth, Object& o) {
+    const std::size_t n = classes_[classIndex].members.size();
+    for (std::size_t i = 0; i < n; ++i) {
+      if (!spend()) return false;
+      Value v;
+      // classes_ may grow while nested records parse: look the type up afresh each time.
+      bool ok = classes_[classIndex].typed
+                    ? typedValue(MemberType(classes_[classIndex].types[i]), depth, v)
+                    : recordValue(depth, v, nullptr);
+      if (!ok) return false;
+      o.values.push_back(v);
+    }
+    return true;
+  }
+
+  bool elements(std::int32_t length, const MemberType& element, int depth, Object& o) {
+    std::int64_t left = length;
+    while (left > 0) {
+      if (!spend()) return false;
+      Value v;
+      if (element.binaryType == kBtPrimitive) {
+        if (!typedValue(element, depth, v)) return false;
+        o.values.push_back(v);
+        --left;
+        continue;
+      }
+      std::uint32_t run = 0;
+      if (!recordValue(depth, v, &run)) return false;
+      if (run == 0) {
+        o.values.push_back(v);
+        --left;
+        continue;
+      }
+      if (run > left) return fail("null run past the array's end");
+      for (std::uint32_t i = 0; i < run; ++i) {
+        if (i > 0 && !spend()) return false;
+        o.values.push_back(Value{});
+      }
+      left -= run;
+    }
+    return true;
+  }
+
+  bool objectRecord(std::uint8_t t, int depth, std::size_t& index) {
+    if (depth > kMaxDepth) return fail("records nested too deeply");
+    Object o;
+    switch (t) {
+      case kClassWithId: {
+        std::int32_t metadataId = 0;
+        if (!i32(o.id) || !i32(metadataId)) return false;
+        auto it = classById_.find(metadataId);
+        if (it == classById_.end()) return fail("class record refers to unknown metadata");
+        o.classIndex = it->second;
+        if (!classValues(o.classIndex, depth, o)) return false;
+        break;
+      }
+      case kSystemClassWithMembers:
+      case kClassWithMembers:
+      case kSystemClassWithMembersAndTypes:
+      case kClassWithMembersAndTypes: {
+        ClassInfo c;
+        if (!classInfo(c, o.id)) return false;
+        c.system = t == kSystemClassWithMembers || t == kSystemClassWithMembersAndTypes;
+        if ((t == kSystemClassWithMembersAndTypes || t == kClassWithMembersAndTypes) && !memberTypes(c))
+          return false;
+        if (!c.system && !i32(c.library)) return false;
+        o.classIndex = classes_.size();
+        classes_.push_back(std::move(c));
+        if (!classById_.emplace(o.id, o.classIndex).second) return fail("duplicate class id");
+        if (!classValues(o.classIndex, depth, o)) return false;
+        break;
+      }
+      case kObjectString:
+        o.kind = Object::Kind::String;
+        if (!i32(o.id) || !str(o.text)) return false;
+        break;
+      case kBinaryArray: {
+        o.kind = Object::Kind::Array;
+        std::uint8_t arrayType = 0, elementKind = 0;
+        std::int32_t rank = 0;
+        if (!i32(o.id) || !u8(arrayType) || !i32(rank)) return false;
+        if (arrayType > 5) return fail("bad array type");
+        if (rank < 1 || rank > kMaxRank) return fail("bad array rank");
+        std::int64_t total = 1;
+        for (std::int32_t i = 0; i < rank; ++i) {
+          std::int32_t len = 0;
+          if (!count(len)) return false;
+          total *= len;
+          if (total > static_cast<std::int64_t>(remaining())) return fail("array larger than the stream");
+        }
+        bool zeroBased = true;
+        if (arrayType >= 3) {
+          for (std::int32_t i = 0; i < rank; ++i) {
+            std::int32_t lower = 0;
+            if (!i32(lower)) return false;
+            zeroBased = zeroBased && lower == 0;
+          }
+        }
+        o.zeroBasedVector = rank == 1 && zeroBased && (arrayType == 0 || arrayType == 3);
+        if (!u8(elementKind) || !memberType(elementKind, o.element)) return false;
+        if (!elements(static_cast<std::int32_t>(total), o.element, depth, o)) return false;
+        break;
+      }
+      case kArraySinglePrimitive:
+      case kArraySingleObject:
+      case kArraySingleString: {
+        o.kind = Object::Kind::Array;
+        o.zeroBasedVector = true;
+        std::int32_t length = 0;
+        if (!i32(o.id) || !count(length)) return false;
+        if (t == kArraySinglePrimitive) {
+          o.element.binaryType = kBtPrimitive;
+          if (!primitiveType(o.element.primitive)) return false;
+        } else {
+          o.element.binaryType = t == kArraySingleObject ? kBtObject : kBtString;
+        }
+        if (!elements(length, o.element, depth, o)) return false;
+        break;
+      }
+      default: return fail("unknown record type");
+    }
+    return registerObject(std::move(o), index);
+  }
+
+  std::span<const std::uint8_t> in_;
+  std::size_t pos_ = 0;
+  std::size_t budget_;
+  std::string error_;
+  std::int32_t rootId_ = 0;
+  std::vector<ClassInfo> classes_;
+  std::map<std::int32_t, std::size_t> classById_;
+  std::map<std::int32_t, std::string> libraries_;
+  std::vector<Object> objects_;
+  std::map<std::int32_t, std::size_t> objectById_;
+};
+
+class GraphReader {
+ public:
+  GraphReader(const StreamParser& p, std::size_t inputSize)
+      : p_(p), textBudget_(16 * inputSize + 65536) {}
+
+  bool levelGoal(LevelGoal& out) {
+    const Object* root = p_.find(p_.rootId());
+    if (!root) return fail("no root object");
+    std::vector<const Value*> v;
+    if (!classObject(*root, kLevelGoalClass, kLevelGoalMembers, v)) return false;
+    if (!int32(*v[0], out.lvl) || !int32(*v[1], out.rewardCoins) || !int32(*v[2], out.rewardType))
+      return false;
+    return goals(*v[3], out.goals);
+  }
+
+  const std::string& error() const { return error_; }
+
+ private:
+  bool fail(const char* what) {
+    if (error_.empty()) error_ = what;
+    return false;
+  }
+
+  bool ourLibrary(std::int32_t id) {
+    const std::string* name = p_.libraryName(id);
+    if (!name) return fail("class of an unknown library");
+    if (*name != kProgressLibraryIdentity) return fail("class of another library");
+    return true;
+  }
+
+  bool ourClass(const ClassInfo& c, std::string_view name) {
+    if (c.system) return fail("system class where a game class belongs");
+    if (c.name != name) return fail("unexpected class name");
+    return ourLibrary(c.library);
+  }
+
+  bool typeFits(const MemberType& t, Field f) {
+    switch (t.binaryType) {
+      case kBtPrimitive:
+        switch (f) {
+          case Field::Int32: return t.primitive == kPInt32;
+          case Field::Bool: return t.primitive == kPBoolean;
+          case Field::Single: return t.primitive == kPSingle;
+          default: return isEnum(f) && t.primitive == kPInt32;
+        }
+      case kBtString: return f == Field::String;
+      case kBtObject: return f == Field::String || f == Field::Goals || isEnum(f);
+      case kBtClass:
+        if (f == Field::Goals) return t.className == kGoalArrayClass && ourLibrary(t.library);
+        return isEnum(f) && t.className == enumDef(f).className && ourLibrary(t.library);
+      default: return false;
+    }
+  }
+
+  // Matches members by name, so any member order the standard permits is fine.
+  template <std::size_t N>
+  bool classObject(const Object& o, std::string_view name, const MemberDef (&expected)[N],
+                   std::vector<const Value*>& values) {
+    if (o.kind != Object::Kind::Class) return fail("object of the wrong kind");
+    const ClassInfo& c = p_.classes()[o.classIndex];
+    if (!ourClass(c, name)) return false;
+    if (c.members.size() != N) return fail("unexpected member count");
+    values.assign(N, nullptr);
+    for (std::size_t i = 0; i < N; ++i) {
+      std::size_t k = 0;
+      while (k < N && c.members[i] != expected[k].name) ++k;
+      if (k == N || values[k]) return fail("unexpected member name");
+      if (c.typed && !typeFits(c.types[i], expected[k].field)) return fail("unexpected member type");
+      values[k] = &o.values[i];
+    }
+    return true;
+  }
+
+  const Object* target(const Value& v) {
+    if (v.kind == Value::Kind::Object) return &p_.objects()[v.object];
+    if (v.kind == Value::Kind::Ref) {
+      const Object* o = p_.find(v.ref);
+      if (!o) fail("dangling reference");
+      return o;
+    }
+    fail("value of the wrong kind");
+    return nullptr;
+  }
+
+  bool int32(const Value& v, std::int32_t& out) {
+    if (v.kind != Value::Kind::Primitive || v.primitive != kPInt32) return fail("expected an Int32");
+    out = static_cast<std::int32_t>(static_cast<std::uint32_t>(v.raw));
+    return true;
+  }
+
+  bool boolean(const Value& v, bool& out) {
+    if (v.kind != Value::Kind::Primitive || v.primitive != kPBoolean) return fail("expected a Boolean");
+    out = v.raw != 0;
+    return true;
+  }
+
+  bool single(const Value& v, float& out) {
+    if (v.kind != Value::Kind::Primitive || v.primitive != kPSingle) return fail("expected a Single");
+    out = std::bit_cast<float>(static_cast<std::uint32_t>(v.raw));
+    return true;
+  }
+
+  bool string(const Value& v, std::string& out) {
+    if (v.kind == Value::Kind::Null) {
+      out.clear();
+      return true;
+    }
+    const Object* o = target(v);
+    if (!o) return false;
+    if (o->kind != Object::Kind::String) return fail("expected a string");
+    // Shared strings are copied per use; cap the total so references cannot multiply memory.
+    if (o->text.size() > textBudget_) return fail("too much shared text");
+    textBudget_ -= o->text.size();
+    out = o->text;
+    return true;
+  }
+
+  template <typename E>
+  bool enumeration(const Value& v, Field f, E& out) {
+    const EnumDef def = enumDef(f);
+    std::int32_t n = 0;
+    if (v.kind == Value::Kind::Primitive) {
+      if (!int32(v, n)) return false;
+    } else {
+      const Object* o = target(v);
+      if (!o) return false;
+      if (o->kind != Object::Kind::Class) return fail("expected an enumeration value");
+      const ClassInfo& c = p_.classes()[o->classIndex];
+      if (!ourClass(c, def.className)) return false;
+      if (c.members.size() != 1 || c.members[0] != kEnumValueMember)
+        return fail("unexpected enumeration member");
+      if (c.typed && (c.types[0].binaryType != kBtPrimitive || c.types[0].primitive != kPInt32))
+        return fail("unexpected enumeration member type");
+      if (!int32(o->values[0], n)) return false;
+    }
+    if (n < 0 || n > def.maxValue) return fail("enumeration value out of range");
+    out = static_cast<E>(n);
+    return true;
+  }
+
+  bool goals(const Value& v, std::vector<Goal>& out) {
+    out.clear();
+    if (v.kind == Value::Kind::Null) return true;
+    const Object* a = target(v);
+    if (!a) return false;
+    if (a->kind != Object::Kind::Array || !a->zeroBasedVector) return fail("goals is not a vector");
+    if (a->element.binaryType != kBtClass || a->element.className != kGoalClass ||
+        !ourLibrary(a->element.library))
+      return fail("goals array of the wrong element type");
+    out.resize(a->values.size());
+    for (std::size_t i = 0; i < a->values.size(); ++i) {
+      const Value& e = a->values[i];
+      if (e.kind == Value::Kind::Null) continue;  // a null goal reads as a fresh one
+      const Object* g = target(e);
+      if (!g || !goal(*g, out[i])) return false;
+    }
+    return true;
+  }
+
+  bool goal(const Object& o, Goal& g) {
+    std::vector<const Value*> v;
+    if (!classObject(o, kGoalClass, kGoalMembers, v)) return false;
+    return boolean(*v[0], g.isActive) && boolean(*v[1], g.isAchieved) &&
+           enumeration(*v[2], Field::TimeFrame, g.timeFrame) &&
+           enumeration(*v[3], Field::Type, g.type) &&
+           enumeration(*v[4], Field::PowerUp, g.powerup) &&
+           enumeration(*v[5], Field::ObjectType, g.destroyObject) &&
+           int32(*v[6], g.purchaseIndex) && int32(*v[7], g.targetValue) &&
+           int32(*v[8], g.progressValue) && int32(*v[9], g.currentRunProgress) &&
+           string(*v[10], g.title) && string(*v[11], g.description) &&
+           int32(*v[12], g.bufferint1) && int32(*v[13], g.bufferint2) &&
+           single(*v[14], g.bufferfloat1) && single(*v[15], g.bufferfloat2) &&
+           string(*v[16], g.bufferstring1) && string(*v[17], g.bufferstring2) &&
+           boolean(*v[18], g.bufferbool1) && boolean(*v[19], g.bufferbool2);
+  }
+
+  const StreamParser& p_;
+  std::size_t textBudget_;
+  std::string error_;
+};
+
+}  // namespace
+
+std::vector<std::uint8_t> writeLevelGoal(const LevelGoal& level) { return LevelWriter().write(level); }
+
+std::optional<LevelGoal> readLevelGoal(std::span<const std::uint8_t> bytes, std::string* error) {
+  auto report = [&](const std::string& why) -> std::optional<LevelGoal> {
+    if (error) *error = why;
+    return std::nullopt;
+  };
+  try {
+    StreamParser parser(bytes);
+    if (!parser.parse()) return report(parser.error());
+    GraphReader graph(parser, bytes.size());
+    LevelGoal level;
+    if (!graph.levelGoal(level)) return report(graph.error());
+    if (error) error->clear();
+    return level;
+  } catch (const std::bad_alloc&) {
+    return report("out of memory");
+  } catch (...) {
+    return report("unexpected failure");
+  }
+}
