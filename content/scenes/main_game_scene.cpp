@@ -9,6 +9,7 @@
 #include "game/economy/cs_spawn_player_template.h"
 #include "game/missions/current_goal_handler.h"
 #include "game/missions/mission_complete_text_flasher.h"
+#include "game/missions/save_load_progress.h"
 #include "game/powerups/power_up_sliders.h"
 #include "game/powerups/upgrade_stats.h"
 #include "game/run/camera_movement.h"
@@ -143,6 +144,7 @@ void buildMainGameScene(engine::World& w) {
   auto& pause = manager.addComponent<game::PauseMenu>();
   auto& score = manager.addComponent<game::ScoreManager>();
   manager.addComponent<game::RunTracker>();
+  manager.addComponent<game::SaveLoadProgress>();
   Ref<game::GameStateManager> stateRef(&state);
   Ref<game::PauseMenu> pauseRef(&pause);
 

@@ -14,6 +14,10 @@ class PlatformServices {
   void startAnalyticsDataCollection();
   bool analyticsCollecting() const { return analyticsCollecting_; }
 
+  /// The app's persistent-data folder as the platform reports it (no trailing separator);
+  /// empty when the app has none (tests that keep no files).
+  std::string persistentDataPath;
+
  private:
   bool initialized_ = false;
   bool analyticsCollecting_ = false;

@@ -1,0 +1,142 @@
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+
+#include "game/missions/current_goal_handler.h"
+#include "game/missions/progress_stream.h"
+#include "game/missions/save_load_progress.h"
+#include "platform/core/log.h"
+#include "platform/runtime/runtime.h"
+#include "tests/support/process.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+Levels twoLevels() {
+  Levels levels;
+  for (int l = 1; l <= 2; ++l) {
+    LevelGoal level;
+    level.lvl = l;
+    level.rewardCoins = 100 * l;
+    for (int g = 0; g < 3; ++g) {
+      Goal goal;
+      goal.type = Goal::Type::CollectXCoins;
+      goal.timeFrame = Goal::TimeFrame::AllTime;
+      goal.targetValue = 100;
+      goal.title = "Collect 100 coins (" + std::to_string(l) + "." + std::to_string(g) + ")";
+      level.goals.push_back(goal);
+    }
+    levels.levels.push_back(level);
+  }
+  return levels;
+}
+
+}  // namespace
+
+// A tracker with a two-level catalogue and the save component, on a store and a folder that
+// outlive the runtime, as an app restart would see them.
+class SaveLoad : public ::testing::Test {
+ protected:
+  testing_support::TempDir dir;
+  std::unique_ptr<engine::Runtime> rt;
+  engine::PrefStore* prefs = nullptr;
+  fs::path file() const { return dir / "saveProgress"; }
+
+  void launch(int playerLevel) {
+    rt.reset();
+    auto store = std::make_unique<engine::PrefStore>(dir / "prefs.sqlite3");
+    store->setInt("PlayerLevel", playerLevel);
+    rt = std::make_unique<engine::Runtime>(std::move(store), nullptr, 1);
+    rt->platformServices().persistentDataPath = (dir / "save").string();
+    rt->world().build([&] {
+      rt->world().createObject("Tracker").addComponent<game::CurrentGoalHandler>().levelGoal = twoLevels();
+      rt->world().createObject("Save").addComponent<game::SaveLoadProgress>();
+    });
+    rt->frame(1.f / 60.f);  // the save component loads on its first activation
+  }
+  game::CurrentGoalHandler& tracker() { return *rt->world().findObjectOfType<game::CurrentGoalHandler>(); }
+  game::SaveLoadProgress& saver() { return *rt->world().findObjectOfType<game::SaveLoadProgress>(); }
+};
+
+TEST_F(SaveLoad, TheFileIsTheFolderPathWithProgressAppended) {
+  launch(1);
+  EXPECT_EQ(saver().progressFilePath(), (dir / "save").string() + "Progress");
+  saver().Save();
+  EXPECT_TRUE(fs::exists(file()));
+  EXPECT_TRUE(fs::is_directory(dir / "save")) << "the folder itself is made too";
+  EXPECT_FALSE(fs::exists(dir / "save" / "Progress"));
+}
+
+TEST_F(SaveLoad, ProgressSurvivesARestart) {
+  {
+    engine::log::Capture log;
+    launch(2);
+    EXPECT_TRUE(log.contains("No save file present"));
+  }
+  tracker().levelGoal.levels[1].goals[0].progressValue = 40;
+  saver().Save();
+  launch(2);
+  EXPECT_EQ(tracker().levelGoal.levels[1].goals[0].progressValue, 40);
+  EXPECT_EQ(tracker().levelGoal.levels[1].goals[0].getProgressPercent(), " (40%)");
+}
+
+TEST_F(SaveLoad, LoadRulesLeaveTheCatalogueAsItIs) {
+  struct Case {
+    const char* what;
+    int savedAt;
+    int loadedAt;
+    bool damage;
+    int expected;
+  } cases[] = {
+      {"a file of another level is ignored", 2, 1, false, 0},
+      {"a file beyond the catalogue is ignored", 2, 3, false, 0},
+      {"an unreadable file changes nothing", 2, 2, true, 0},
+      {"the current level's file is taken", 2, 2, false, 7},
+  };
+  for (const Case& c : cases) {
+    fs::remove(file());
+    launch(c.savedAt);
+    for (auto& l : tracker().levelGoal.levels) l.goals[0].progressValue = 7;
+    saver().Save();
+    if (c.damage) {
+      std::fstream f(file(), std::ios::in | std::ios::out | std::ios::binary);
+      f.seekp(30);
+      f.write("garbage!", 8);
+    }
+    launch(c.loadedAt);
+    const auto& levels = tracker().levelGoal.levels;
+    int seen = c.loadedAt >= 1 && c.loadedAt <= 2 ? levels[static_cast<std::size_t>(c.loadedAt - 1)].goals[0].progressValue
+                                                  : levels[1].goals[0].progressValue;
+    EXPECT_EQ(seen, c.expected) << c.what;
+  }
+}
+
+TEST_F(SaveLoad, BeyondTheCatalogueEverySaveDeletesTheFile) {
+  launch(2);
+  saver().Save();
+  ASSERT_TRUE(fs::exists(file()));
+  launch(3);
+  engine::log::Capture log;
+  saver().Save();
+  EXPECT_FALSE(fs::exists(file()));
+  EXPECT_TRUE(log.contains("Delete save file"));
+}
+
+TEST_F(SaveLoad, AFailedSaveLeavesTheLastGoodFile) {
+  launch(2);
+  tracker().levelGoal.levels[1].goals[0].progressValue = 11;
+  saver().Save();
+  auto good = testing_support::slurp(file());
+  // A folder where the temporary sibling goes makes the next save fail.
+  fs::create_directories(dir / "saveProgress.tmp");
+  tracker().levelGoal.levels[1].goals[0].progressValue = 99;
+  engine::log::Capture log;
+  saver().Save();
+  EXPECT_TRUE(log.contains("progress not saved"));
+  EXPECT_EQ(testing_support::slurp(file()), good);
+  auto loaded = readLevelGoal(std::vector<std::uint8_t>(good.begin(), good.end()));
+  ASSERT_TRUE(loaded);
+  EXPECT_EQ(loaded->goals[0].progressValue, 11);
+}
