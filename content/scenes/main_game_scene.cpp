@@ -3,6 +3,7 @@
 #include "content/scenes/spawner_settings.h"
 #include "content/templates/obstacles.h"
 #include "content/templates/powerups.h"
+#include "content/templates/sprite_object.h"
 #include "content/templates/vehicles.h"
 #include "content/ui/ui_kit.h"
 #include "game/audio_settings/cs_audio_manager.h"
@@ -49,14 +50,7 @@ constexpr float kViewHalfHeight = 5.f;
 
 GameObject& sprite(engine::World& w, GameObject* parent, const std::string& name, const std::string& art, Vec2 pos,
                    Vec2 size, int layer, int order = 0) {
-  GameObject& o = w.createObject(name, parent);
-  o.transform.localPosition = pos;
-  auto& r = o.addComponent<engine::SpriteRenderer>();
-  r.sprite = art;
-  r.size = size;
-  r.sortingLayer = layer;
-  r.sortingOrder = order;
-  return o;
+  return spriteObject(w, parent, name, art, pos, size, {layer, order});
 }
 
 /// A strip of five tiles that scrolls behind the run: it hops by one tile, so two spare tiles

@@ -1,5 +1,7 @@
 #include "content/templates/obstacles.h"
 
+#include "content/templates/sprite_object.h"
+
 #include <algorithm>
 #include <string>
 
@@ -128,13 +130,8 @@ GameObject& flyer(engine::World& w, const std::string& name, float speed, float 
 
 GameObject& picture(engine::World& w, GameObject& parent, const std::string& name, const std::string& art, Vec2 pos,
                     Vec2 size, int order = kObstacleOrder) {
-  GameObject& o = w.createObject(name, &parent);
+  GameObject& o = spriteObject(w, &parent, name, art, pos, size, {0, order});
   o.setLayer(game::kObstacleLayer);
-  o.transform.localPosition = pos;
-  auto& r = o.addComponent<engine::SpriteRenderer>();
-  r.sprite = art;
-  r.size = size;
-  r.sortingOrder = order;
   return o;
 }
 

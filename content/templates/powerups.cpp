@@ -1,5 +1,7 @@
 #include "content/templates/powerups.h"
 
+#include "content/templates/sprite_object.h"
+
 #include <array>
 #include <string>
 
@@ -42,13 +44,7 @@ constexpr int kPickupOrder = 20;
 
 GameObject& sprite(engine::World& w, GameObject& parent, const std::string& name, const std::string& art, Vec2 size,
                    int order, Color color = Color::white()) {
-  GameObject& o = w.createObject(name, &parent);
-  auto& r = o.addComponent<engine::SpriteRenderer>();
-  r.sprite = art;
-  r.size = size;
-  r.sortingOrder = order;
-  r.color = color;
-  return o;
+  return spriteObject(w, &parent, name, art, {}, size, {0, order, color});
 }
 
 template <class Handler>
