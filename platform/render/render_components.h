@@ -1,12 +1,14 @@
 #pragma once
 // What the world draws: an orthographic camera, sprites, vertex-coloured meshes and 2D lights.
 // These hold data only; a renderer backend (desktop SDL, or none when headless) draws them.
+#include <memory>
 #include <string>
 #include <vector>
 
 #include "platform/core/component.h"
 #include "platform/core/game_object.h"
 #include "platform/core/math.h"
+#include "platform/render/material.h"
 
 namespace engine {
 
@@ -15,6 +17,10 @@ class Camera : public Component {
  public:
   float orthographicSize = 5.f;
   Color backgroundColor = Color::rgb(110, 180, 235);
+  /// When set, this camera draws into the texture (before the main view) instead of the screen.
+  std::shared_ptr<RenderTexture> targetTexture;
+  /// Only a camera without a target draws to the screen; the first such camera is the main one.
+  int depth = 0;
 
   /// Half the view width for a screen of this aspect.
   float halfWidth(float aspect) const { return orthographicSize * aspect; }
@@ -25,7 +31,7 @@ class Camera : public Component {
 
 /// A sprite is an SVG: a file under assets/ ("ui/coin.svg") or generated text registered
 /// with SpriteLibrary ("gen:balloon_3"). It is drawn centred on the object, `size` world units big.
-class SpriteRenderer : public Component {
+class SpriteRenderer : public Component, public MaterialSlot {
  public:
   std::string sprite;
   Vec2 size{1.f, 1.f};
@@ -43,12 +49,16 @@ struct MeshVertex {
 };
 
 /// Triangles with vertex colours (sky gradients, bands).
-class MeshRenderer : public Component {
+class MeshRenderer : public Component, public MaterialSlot {
  public:
   std::vector<MeshVertex> vertices;
   std::vector<int> indices;
   int sortingLayer = 0;
   int sortingOrder = 0;
+
+  /// Recolours the vertices in order (extra colours are ignored, missing ones leave the
+  /// vertex as it was); never allocates.
+  void setColors(const std::vector<Color>& colors);
 };
 
 /// A global light tints the whole world; a point light adds a soft glow around the object.

@@ -1,0 +1,70 @@
+#pragma once
+// The end of a run: the revive offer, the level-up and new-level screens, the game-over
+// screen, and the way back into a new run or to the home screen.
+#include <vector>
+
+#include "platform/core/component.h"
+#include "platform/core/game_object.h"
+#include "platform/core/routine.h"
+
+namespace engine {
+class Label;
+class Image;
+class Slider;
+class ParticleSystem;
+}  // namespace engine
+
+namespace game {
+
+class SaveLoadProgress;
+class GameStateManager;
+class CoinManager;
+class ScoreManager;
+class RunTracker;
+class CurrentGoalHandler;
+
+class GameOver : public engine::Component {
+ public:
+  // Scene references.
+  engine::Ref<SaveLoadProgress> objSaveLoad;
+  engine::Ref<GameStateManager> objStateManager;
+  engine::Ref<CoinManager> coinManagerobj;
+  engine::Ref<ScoreManager> scoreManagerobj;
+  engine::Ref<RunTracker> runTrackerobj;
+  engine::Ref<engine::GameObject> gameOverPanel;
+  engine::Ref<engine::GameObject> levelUpPanel;
+  std::vector<engine::Ref<engine::ParticleSystem>> levelupParticles;
+  engine::Ref<engine::GameObject> newLevelPanel;
+  std::vector<engine::Ref<engine::GameObject>> ToDisable;
+  std::string coinImg, shardImg, aiCoinImg;  // sprite names
+  engine::Ref<engine::Label> totCoins;
+  engine::Ref<engine::Slider> slider;
+  engine::Ref<engine::GameObject> reviveSlider;
+
+  // State.
+  int runCoin = 0;
+  int runScore = 0;
+  engine::Ref<engine::GameObject> scoreToDisplay, coinToDisplay;
+  engine::Ref<engine::GameObject> levelUpCoin, currencyImage;
+  engine::Ref<engine::GameObject> m_startHandler;
+  /// Set by the revive-ad button when it starts its ad; false at each load of the scene.
+  bool isWatchingAd = false;
+  engine::RoutineHandle reviveCountdown;
+  engine::Ref<CurrentGoalHandler> objCurrentGoalHandler;
+  bool didLevelUp = false;
+
+  void awake() override;
+  void fixedUpdate() override;
+
+  engine::Routine reviveTimer(float sec);
+  void StopReviveCountdown();
+  void LoadLevelUpScreen();
+  void LoadNewLevelScreen();
+  void LoadGameOverScreen();
+  void Restart();
+  void Home();
+  void DoubleCoinAd();
+  void RevivePlayer();
+};
+
+}  // namespace game
