@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "app/autopilot.h"
 #include "app/game_app.h"
 #include "content/scenes/scenes.h"
 #include "game/run/game_state_manager.h"
@@ -22,76 +23,7 @@
 
 namespace {
 
-struct Span {
-  float x0, x1, y0, y1;
-};
-
-Span boundsOf(const engine::Collider2D& c) {
-  const engine::Transform& t = c.gameObject().transform;
-  engine::ColliderOutline o = c.outline();
-  Span s{1e9f, -1e9f, 1e9f, -1e9f};
-  auto grow = [&](engine::Vec2 p, float r) {
-    s.x0 = std::min(s.x0, p.x - r);
-    s.x1 = std::max(s.x1, p.x + r);
-    s.y0 = std::min(s.y0, p.y - r);
-    s.y1 = std::max(s.y1, p.y + r);
-  };
-  if (o.kind == engine::ColliderOutline::Kind::Circle) {
-    engine::Vec2 scale = t.lossyScale();
-    grow(t.transformPoint(o.center), o.radius * std::max(std::abs(scale.x), std::abs(scale.y)));
-  } else {
-    for (int i = 0; i < o.count; ++i) grow(t.transformPoint(o.points[static_cast<std::size_t>(i)]), 0.f);
-  }
-  return s;
-}
-
-void collectTree(const engine::GameObject& o, std::vector<Span>& out, float from, float to) {
-  if (!o.activeInHierarchy()) return;
-  for (engine::Collider2D* c : o.getComponents<engine::Collider2D>()) {
-    Span s = boundsOf(*c);
-    if (s.x1 >= from && s.x0 <= to) out.push_back(s);
-  }
-  for (const engine::GameObject* child : o.transform.children()) collectTree(*child, out, from, to);
-}
-
-template <class T>
-void collect(engine::World& w, std::vector<Span>& out, float from, float to) {
-  for (T* o : w.findObjectsOfType<T>()) collectTree(o->gameObject(), out, from, to);
-}
-
-/// The height to aim for: the middle of the widest free band in the view over the next metres.
-float aim(engine::World& w, engine::Vec2 balloon, float lookAhead) {
-  std::vector<Span> blocks;
-  const float from = balloon.x - 0.9f, to = balloon.x + lookAhead;
-  collect<game::Obstacle>(w, blocks, from, to);
-  collect<game::MeteorObstacle>(w, blocks, from, to);
-  collect<game::ShurikenObstacle>(w, blocks, from, to);
-  collect<game::WitchObstacle>(w, blocks, from, to);
-  const float top = 4.f, bottom = -4.f;
-  float bestMid = balloon.y, bestWidth = -1.f;
-  // Scan the view's height in small bands: the free run nearest the balloon among the widest wins.
-  const int steps = 80;
-  int runStart = -1;
-  for (int i = 0; i <= steps; ++i) {
-    float y = bottom + (top - bottom) * static_cast<float>(i) / steps;
-    bool blocked = i == steps;
-    for (const Span& b : blocks)
-      if (y > b.y0 - 1.2f && y < b.y1 + 1.2f) blocked = true;  // the balloon's half height and a margin
-    if (!blocked && runStart < 0) runStart = i;
-    if (blocked && runStart >= 0) {
-      float y0 = bottom + (top - bottom) * static_cast<float>(runStart) / steps;
-      float width = y - y0, mid = (y0 + y) / 2.f;
-      // Sinking is slower than climbing, so a band below costs more to reach.
-      auto cost = [&](float m) { return m >= balloon.y ? m - balloon.y : (balloon.y - m) * 1.8f; };
-      if (width > bestWidth + 0.5f || (width > bestWidth - 0.5f && cost(mid) < cost(bestMid))) {
-        bestWidth = width;
-        bestMid = mid;
-      }
-      runStart = -1;
-    }
-  }
-  return bestWidth < 0.f ? balloon.y : bestMid;
-}
+using app::Span;
 
 /// Flies one run to its end (or `maxSeconds`) and returns the score.
 int flyOnce(std::uint64_t seed, double maxSeconds) {
@@ -112,9 +44,7 @@ int flyOnce(std::uint64_t seed, double maxSeconds) {
     if (state->CurrentState != game::ProcessState::Running) break;
     engine::Vec2 p = balloon->transform.position();
     float vy = balloon->getComponent<engine::Rigidbody2D>()->velocity().y;
-    float target = aim(w, p, 12.f);
-    // Burn while below the target, allowing for the way it is already moving.
-    bool want = (target - p.y) - 0.45f * vy > 0.f;
+    bool want = app::autopilotWantsBurn(app::autopilotAim(w, p, 12.f), p.y, vy);
     if (want && !holding) rt.input().pressDown(0, finger);
     if (!want && holding) rt.input().release(0, finger);
     holding = want;
@@ -143,12 +73,12 @@ int flyOnce(std::uint64_t seed, double maxSeconds) {
   if (std::getenv("AUTOPILOT_TRACE")) {
     engine::Vec2 p = balloon->transform.position();
     std::vector<Span> near;
-    collect<game::Obstacle>(w, near, p.x - 3, p.x + 3);
+    app::collectSpans<game::Obstacle>(w, near, p.x - 3, p.x + 3);
     std::size_t mountains = near.size();
-    collect<game::MeteorObstacle>(w, near, p.x - 3, p.x + 3);
+    app::collectSpans<game::MeteorObstacle>(w, near, p.x - 3, p.x + 3);
     std::size_t meteors = near.size() - mountains;
-    collect<game::ShurikenObstacle>(w, near, p.x - 3, p.x + 3);
-    collect<game::WitchObstacle>(w, near, p.x - 3, p.x + 3);
+    app::collectSpans<game::ShurikenObstacle>(w, near, p.x - 3, p.x + 3);
+    app::collectSpans<game::WitchObstacle>(w, near, p.x - 3, p.x + 3);
     fprintf(stderr, "seed %llu died at %d m, y=%.2f; near: %zu mountain, %zu meteor, %zu other\n",
             static_cast<unsigned long long>(seed), score->scoreInRun(), p.y, mountains, meteors, near.size() - mountains - meteors);
     for (const Span& b : near) fprintf(stderr, "   x %.1f..%.1f y %.1f..%.1f\n", b.x0 - p.x, b.x1 - p.x, b.y0, b.y1);

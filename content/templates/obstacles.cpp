@@ -102,14 +102,17 @@ GameObject& rangeRoot(engine::World& w, const std::string& name, float trailingX
   return root;
 }
 
-Template range(std::string name, std::vector<Column> columns) {
-  return {name, [name, columns](engine::World& w) -> GameObject& {
+/// `gapCoins`: a short arc of coins in each gap, the reward for threading a long range.
+Template range(std::string name, std::vector<Column> columns, int gapCoins = 0) {
+  return {name, [name, columns, gapCoins](engine::World& w) -> GameObject& {
             float right = 0.f;
             for (const Column& c : columns) right = std::max(right, c.x + c.width / 2);
             GameObject& root = rangeRoot(w, name, right + 0.3f);
             for (const Column& c : columns) {
               if (!c.rockOnly) piece(w, root, *c.peak, c.x, c.gapCentre - c.gap / 2, c.width);
               if (!c.peakOnly) piece(w, root, *c.rock, c.x, c.gapCentre + c.gap / 2, c.width * 0.95f);
+              if (gapCoins > 0 && !c.peakOnly && !c.rockOnly)
+                attachCoinsTo(w, root, attachment::kMountain, Vec2{c.x, c.gapCentre}, gapCoins);
             }
             return root;
           }};
@@ -206,18 +209,28 @@ const std::vector<Template>& mountainRangesMedium() {
   return all;
 }
 
+// Late ranges run most of the way to the next slot, so a fast run never flies an empty sky.
 const std::vector<Template>& mountainRangesHard() {
   static const std::vector<Template> all = {
       range("HardRange Zigzag", {{0.f, -0.4f, kHardGap, &kPeakTall, &kRockLong, 3.2f},
                                  {4.6f, 0.9f, kHardGap, &kPeakRocky, &kRockWide, 3.f},
                                  {9.2f, -0.6f, kHardGap, &kPeakTall, &kRockLong, 3.2f},
-                                 {13.8f, 0.6f, kHardGap, &kPeakRocky, &kRockLong, 3.f}}),
+                                 {13.8f, 0.6f, kHardGap, &kPeakRocky, &kRockLong, 3.f},
+                                 {18.4f, -0.8f, kHardGap, &kPeakTall, &kRockWide, 3.2f},
+                                 {23.f, 0.3f, kHardGap, &kPeakRocky, &kRockLong, 3.f}},
+            3),
       range("HardRange Tunnel", {{0.f, 0.f, kHardGap, &kPeakBroad, &kRockWide, 4.4f},
                                  {4.4f, 0.2f, kHardGap, &kPeakBroad, &kRockWide, 4.4f},
-                                 {8.8f, 0.f, kHardGap, &kPeakTall, &kRockLong, 3.6f}}),
+                                 {8.8f, 0.f, kHardGap, &kPeakTall, &kRockLong, 3.6f},
+                                 {13.2f, -0.3f, kHardGap, &kPeakBroad, &kRockWide, 4.4f},
+                                 {17.6f, 0.f, kHardGap, &kPeakBroad, &kRockWide, 4.4f}},
+            3),
       range("HardRange Needles", {{0.f, 0.6f, kHardGap, &kPeakRocky, &kRockLong, 2.8f},
                                   {3.8f, -0.6f, kHardGap, &kPeakRocky, &kRockLong, 2.8f},
-                                  {7.6f, 0.6f, kHardGap, &kPeakRocky, &kRockLong, 2.8f}}),
+                                  {7.6f, 0.6f, kHardGap, &kPeakRocky, &kRockLong, 2.8f},
+                                  {11.4f, -0.6f, kHardGap, &kPeakRocky, &kRockLong, 2.8f},
+                                  {15.2f, 0.6f, kHardGap, &kPeakRocky, &kRockLong, 2.8f},
+                                  {19.f, -0.2f, kHardGap, &kPeakRocky, &kRockLong, 2.8f}}),
   };
   return all;
 }

@@ -1,0 +1,51 @@
+#pragma once
+// A steady pilot for demos, screenshots and balancing: it starts a run from the home screen
+// and flies it like an attentive player who looks a few metres ahead and aims for the middle
+// of the widest free band.
+#include <vector>
+
+#include "platform/core/component.h"
+#include "platform/core/game_object.h"
+#include "platform/core/math.h"
+#include "platform/core/world.h"
+
+namespace engine {
+class Collider2D;
+}
+
+namespace app {
+
+/// A collider's world-space bounds.
+struct Span {
+  float x0, x1, y0, y1;
+};
+Span boundsOf(const engine::Collider2D& c);
+/// Bounds of the active colliders of `o` and its children that reach into [from, to] in x.
+void collectTree(const engine::GameObject& o, std::vector<Span>& out, float from, float to);
+template <class T>
+void collectSpans(engine::World& w, std::vector<Span>& out, float from, float to) {
+  for (T* o : w.findObjectsOfType<T>()) collectTree(o->gameObject(), out, from, to);
+}
+
+/// The height to aim for: the middle of the widest free band in the view over the next
+/// `lookAhead` units, the band nearest the balloon among equals.
+float autopilotAim(engine::World& w, engine::Vec2 balloon, float lookAhead);
+
+/// Whether to burn now, to reach `target` from `y` while moving at `vy`.
+bool autopilotWantsBurn(float target, float y, float vy);
+
+class Autopilot : public engine::Component {
+ public:
+  /// Unscaled seconds on the home screen before it presses start.
+  float startDelay = 1.f;
+  /// Where its finger touches, in screen pixels (clear of the HUD's controls).
+  engine::Vec2 finger{900.f, 600.f};
+
+  void update() override;
+
+ private:
+  bool holding_ = false;
+  float homeSeconds_ = 0.f;
+};
+
+}  // namespace app
