@@ -66,11 +66,12 @@ void BM_MainSceneFixedStepDifficulty3(benchmark::State& state) {
   long steps = 0, quietSteps = 0, quietAllocations = 0;
   for (auto _ : state) {
     std::size_t before = w.objectCount();
+    std::uint64_t made = w.creations();
     long a0 = gAllocations.load();
     rt->frame(engine::Time::fixedDeltaTime);
     long allocated = gAllocations.load() - a0;
     ++steps;
-    if (w.objectCount() == before) {  // nothing made or removed this step
+    if (w.objectCount() == before && w.creations() == made) {  // nothing made or removed this step
       ++quietSteps;
       quietAllocations += allocated;
     }

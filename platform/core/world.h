@@ -123,6 +123,8 @@ class World {
   /// Every object, active or not.
   std::vector<GameObject*> allObjects() const;
   std::size_t objectCount() const { return objects_.size(); }
+  /// Grows with every object or component made, so a caller can tell a frame made none.
+  std::uint64_t creations() const { return nextSerial_; }
   std::vector<GameObject*> rootObjects() const;
 
   // --- scenes

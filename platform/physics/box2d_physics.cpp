@@ -6,6 +6,7 @@
 #include <array>
 #include <cmath>
 #include <cstdint>
+#include <deque>
 #include <string>
 #include <unordered_map>
 #include <vector>
@@ -228,6 +229,7 @@ struct Box2DPhysics::Impl : b2ContactFilter, b2ContactListener {
   std::vector<Ref<Collider2D>> pendingColliders;
   std::vector<Ref<Rigidbody2D>> pendingBodies;
   std::vector<BegunContact> begun;
+  std::vector<BegunContact> delivering;  // the batch being delivered; storage reused with `begun`
   // Pairs that touched when a fixture was made again (new shape, scale or body): meeting again in
   // the coming step is the same contact, not a new one.
   std::vector<std::pair<const Collider2D*, const Collider2D*>> carried;
@@ -673,13 +675,21 @@ struct Box2DPhysics::Impl : b2ContactFilter, b2ContactListener {
   static void notify(const Ref<GameObject>& target, const Ref<Collider2D>& self, const Ref<Collider2D>& other) {
     GameObject* o = target.get();
     if (!o) return;
-    std::vector<Ref<Component>> components;
-    components.reserve(o->componentCount());
+    // The list is taken first (a handler may add components); its storage is kept between
+    // calls, one list per nesting depth, so a contact costs no allocation.
+    static thread_local std::deque<std::vector<Ref<Component>>> lists;
+    static thread_local std::size_t depth = 0;
+    if (lists.size() <= depth) lists.resize(depth + 1);
+    std::vector<Ref<Component>>& components = lists[depth];
+    components.clear();
     for (std::size_t i = 0; i < o->componentCount(); ++i) components.emplace_back(&o->componentAt(i));
-    for (auto& ref : components) {
-      if (!live(self) || !live(other)) return;
-      if (Component* c = ref.get(); c && c->isLive()) c->onTriggerEnter(*other);
+    ++depth;
+    for (std::size_t i = 0; i < components.size(); ++i) {
+      if (!live(self) || !live(other)) break;
+      if (Component* c = components[i].get(); c && c->isLive()) c->onTriggerEnter(*other);
     }
+    --depth;
+    components.clear();
   }
 
   static void notifySide(const Ref<Collider2D>& self, const Ref<GameObject>& bodyObject, const Ref<Collider2D>& other) {
@@ -711,7 +721,8 @@ void Box2DPhysics::step(World& world, float dt) {
 
 void Box2DPhysics::deliverContacts(World&) {
   // Handlers may deactivate, destroy or spawn; Box2D is left alone until the next step.
-  std::vector<BegunContact> batch;
+  std::vector<BegunContact>& batch = impl_->delivering;
+  batch.clear();
   batch.swap(impl_->begun);
   for (const BegunContact& c : batch) {
     if (!Impl::live(c.a) || !Impl::live(c.b)) continue;
@@ -719,6 +730,7 @@ void Box2DPhysics::deliverContacts(World&) {
     if (!Impl::live(c.a) || !Impl::live(c.b)) continue;
     Impl::notifySide(c.b, c.bodyB, c.a);
   }
+  batch.clear();
 }
 
 Vec2 Box2DPhysics::gravity() const { return fromB2(impl_->world.GetGravity()); }
