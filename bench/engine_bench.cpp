@@ -1,8 +1,30 @@
-// The engine's own costs: a frame with many small components, and finds.
+// The engine's own costs: a frame with many small components, finds, colour ramps and particles.
 #include <benchmark/benchmark.h>
+#include <dlfcn.h>
+
+#include <atomic>
+#include <new>
+#include <utility>
+#include <vector>
 
 #include "platform/core/log.h"
 #include "platform/core/world.h"
+#include "platform/render/gradient.h"
+#include "platform/render/particles.h"
+
+namespace {
+// Every heap allocation of the process is counted, to tell the loops that allocate.
+std::atomic<long> gAllocations{0};
+}  // namespace
+
+// Counted, then handed to the next operator new in line (the C++ library's, or the
+// sanitizer's), so every delete still meets the allocator it expects.
+void* operator new(std::size_t n) {
+  using Next = void* (*)(std::size_t);
+  static const Next next = reinterpret_cast<Next>(dlsym(RTLD_NEXT, "_Znwm"));
+  ++gAllocations;
+  return next(n);
+}
 
 namespace {
 
@@ -57,6 +79,53 @@ void BM_FindObjectOfType(benchmark::State& state) {
   for (auto _ : state) benchmark::DoNotOptimize(w.findObjectOfType<Drifter>());
 }
 BENCHMARK(BM_FindObjectOfType)->Arg(50)->Arg(5000);
+
+// What the sky does each physics step: four ramps and two curves at the day fraction (goal: no allocation).
+void BM_ColourRampsAndCurves(benchmark::State& state) {
+  std::vector<std::pair<float, engine::Color>> keys;
+  for (int i = 0; i < 8; ++i) keys.push_back({static_cast<float>(i) / 7.f, engine::Color{static_cast<float>(i) / 7.f, 0.4f, 0.8f, 1.f}});
+  engine::Gradient ramps[4] = {engine::Gradient(keys), engine::Gradient(keys), engine::Gradient(keys), engine::Gradient(keys)};
+  engine::AnimationCurve moon = engine::AnimationCurve::smooth({{-0.5f, -12.f}, {-0.25f, 0.f}, {0.f, 4.f}, {0.25f, 0.f}, {0.5f, 12.f}});
+  engine::AnimationCurve light = engine::AnimationCurve::linear({{0.f, 1.f}, {0.2f, 0.f}, {0.8f, 0.f}, {1.f, 1.f}});
+  float t = 0.f;
+  long a0 = gAllocations.load();
+  for (auto _ : state) {
+    t += 0.00123f;
+    if (t > 1.f) t -= 1.f;
+    engine::Color sum{0, 0, 0, 0};
+    for (const auto& g : ramps) sum = sum * g.evaluate(t);
+    benchmark::DoNotOptimize(sum);
+    benchmark::DoNotOptimize(moon.evaluate(t - 0.5f) + light.evaluate(t));
+  }
+  state.counters["allocs_per_step"] = static_cast<double>(gAllocations.load() - a0) / static_cast<double>(state.iterations());
+}
+BENCHMARK(BM_ColourRampsAndCurves);
+
+// A snow emitter holding about 300 live particles, one frame at a time (goal: no allocation).
+void BM_ParticleEmitter300(benchmark::State& state) {
+  engine::World w({}, 11);
+  auto& snow = w.build([&]() -> engine::ParticleSystem& {
+    auto& p = w.createObject("Snow").addComponent<engine::ParticleSystem>();
+    p.maxParticles = 300;
+    p.emissionRate = 150.f;
+    p.lifetime = {2.f, 2.5f};
+    p.speed = {0.5f, 1.5f};
+    p.direction = {0.f, -1.f};
+    p.spreadDegrees = 30.f;
+    p.sway = 0.4f;
+    p.spinRange = {-40.f, 40.f};
+    p.shapeExtents = {10.f, 0.5f};
+    p.endColor = engine::Color::white().withAlpha(0.f);
+    p.playOnAwake = true;
+    return p;
+  });
+  for (int i = 0; i < 200; ++i) w.frame(1.f / 60.f);  // fill the pool
+  long a0 = gAllocations.load();
+  for (auto _ : state) w.frame(1.f / 60.f);
+  state.counters["allocs_per_frame"] = static_cast<double>(gAllocations.load() - a0) / static_cast<double>(state.iterations());
+  state.counters["particles"] = snow.particleCount();
+}
+BENCHMARK(BM_ParticleEmitter300);
 
 }  // namespace
 

@@ -21,6 +21,8 @@
 
 #include "platform/core/log.h"
 #include "platform/core/world.h"
+#include "platform/render/material.h"
+#include "platform/render/particles.h"
 #include "platform/render/render_components.h"
 #include "platform/ui/ui.h"
 
@@ -85,7 +87,8 @@ struct SdlRenderer::Impl {
 
   // --- SVG pictures
   struct Picture {
-    int reqW = 0, reqH = 0;  // the size asked of the rasteriser: the cache key
+    int reqW = 0, reqH = 0;  // the size asked of the rasteriser: with `mask`, the cache key
+    bool mask = false;       // white with the sprite's alpha, for materials that colour it themselves
     SDL_Texture* texture = nullptr;
     int w = 0, h = 0;
     double lastUsed = 0.0;
@@ -154,6 +157,7 @@ struct SdlRenderer::Impl {
       if (t.texture) SDL_DestroyTexture(t.texture);
     for (auto& [k, f] : fonts) TTF_CloseFont(f.font);
     if (glow) SDL_DestroyTexture(glow);
+    for (auto& [key, t] : targets) t.drop();
     if (ttfReady) TTF_Quit();
   }
 
@@ -204,7 +208,7 @@ struct SdlRenderer::Impl {
     return true;
   }
 
-  SDL_Surface* rasterise(const Source& s, int w, int h) {
+  SDL_Surface* rasterise(const Source& s, int w, int h, bool mask) {
     ++rasterizations;
     SDL_RWops* rw = SDL_RWFromConstMem(s.svg.data(), static_cast<int>(s.svg.size()));
     if (!rw) return nullptr;
@@ -214,7 +218,23 @@ struct SdlRenderer::Impl {
       SDL_FreeSurface(surface);
       surface = nullptr;
     }
+    if (surface && mask) surface = whiten(surface);
     return surface;
+  }
+
+  /// Keeps the alpha and makes every pixel white, so vertex colours alone give the colour.
+  static SDL_Surface* whiten(SDL_Surface* surface) {
+    SDL_Surface* rgba = SDL_ConvertSurfaceFormat(surface, SDL_PIXELFORMAT_RGBA32, 0);
+    SDL_FreeSurface(surface);
+    if (!rgba) return nullptr;
+    if (SDL_LockSurface(rgba) == 0) {
+      for (int y = 0; y < rgba->h; ++y) {
+        auto* row = static_cast<Uint8*>(rgba->pixels) + y * rgba->pitch;
+        for (int x = 0; x < rgba->w; ++x) row[x * 4] = row[x * 4 + 1] = row[x * 4 + 2] = 255;
+      }
+      SDL_UnlockSurface(rgba);
+    }
+    return rgba;
   }
 
   /// The request that gives at least w × h pixels: stretched sprites need the picture to cover
@@ -230,7 +250,7 @@ struct SdlRenderer::Impl {
   }
 
   /// A texture of the sprite for a box of w × h screen pixels, or nullptr (warned once).
-  Picture* picture(const std::string& name, float w, float h, bool cover) {
+  Picture* picture(const std::string& name, float w, float h, bool cover, bool mask = false) {
     auto it = sources.find(std::string_view(name));
     if (it == sources.end()) it = sources.emplace(name, Source{}).first;
     Source& s = it->second;
@@ -241,18 +261,18 @@ struct SdlRenderer::Impl {
     }
     auto [rw, rh] = request(s, w, h, cover);
     for (Picture& p : s.pictures)
-      if (p.reqW == rw && p.reqH == rh) {
+      if (p.reqW == rw && p.reqH == rh && p.mask == mask) {
         p.lastUsed = now;
         return &p;
       }
-    SDL_Surface* surface = rasterise(s, rw, rh);
+    SDL_Surface* surface = rasterise(s, rw, rh, mask);
     if (surface && s.aspect <= 0.f) {
       s.aspect = static_cast<float>(surface->w) / static_cast<float>(surface->h);
       if (cover) {
         auto [cw, ch] = request(s, w, h, cover);
         if (cw != rw || ch != rh) {
           for (Picture& p : s.pictures)
-            if (p.reqW == cw && p.reqH == ch) {
+            if (p.reqW == cw && p.reqH == ch && p.mask == mask) {
               SDL_FreeSurface(surface);
               p.lastUsed = now;
               return &p;
@@ -260,7 +280,7 @@ struct SdlRenderer::Impl {
           SDL_FreeSurface(surface);
           rw = cw;
           rh = ch;
-          surface = rasterise(s, rw, rh);
+          surface = rasterise(s, rw, rh, mask);
         }
       }
     }
@@ -272,6 +292,7 @@ struct SdlRenderer::Impl {
     Picture p;
     p.reqW = rw;
     p.reqH = rh;
+    p.mask = mask;
     p.w = surface->w;
     p.h = surface->h;
     p.texture = makeTexture(r, surface);
@@ -409,12 +430,12 @@ struct SdlRenderer::Impl {
     }
   }
 
-  // ---------------------------------------------------------------- world
+  static bool drawsToScreen(const Camera& c) { return c.isLive() && !c.targetTexture; }
 
   static Camera* pickCamera(World& world) {
     Camera* first = nullptr;
     for (Camera* c : world.findObjectsOfType<Camera>()) {
-      if (!c->isLive()) continue;
+      if (!drawsToScreen(*c)) continue;
       if (c->gameObject().compareTag("MainCamera")) return c;
       if (!first) first = c;
     }
@@ -426,18 +447,170 @@ struct SdlRenderer::Impl {
     SDL_RenderClear(r);
   }
 
+  // ---------------------------------------------------------------- render targets
+
+  struct Target {
+    std::weak_ptr<RenderTexture> owner;  // the entry dies with its RenderTexture
+    SDL_Texture* texture = nullptr;
+    int w = 0, h = 0;
+    unsigned releases = 0;
+    std::array<SDL_Texture*, 4> blur{};  // 1/2, 1/4 and 1/8 of the size, then the 1/8 spread
+    long blurredFrame = -1;
+    void drop() {
+      for (SDL_Texture*& t : blur) {
+        if (t) SDL_DestroyTexture(t);
+        t = nullptr;
+      }
+      if (texture) SDL_DestroyTexture(texture);
+      texture = nullptr;
+      blurredFrame = -1;
+    }
+  };
+  std::unordered_map<const RenderTexture*, Target> targets;
+  long frameNumber = 0;
+  SDL_Texture* screen = nullptr;  // the renderer's target when render() began
+
+  void sweepTargets() {
+    for (auto it = targets.begin(); it != targets.end();) {
+      std::shared_ptr<RenderTexture> owner = it->second.owner.lock();
+      if (!owner) {
+        it->second.drop();
+        it = targets.erase(it);
+        continue;
+      }
+      if (owner->releaseCount() != it->second.releases) {
+        it->second.drop();
+        it->second.releases = owner->releaseCount();
+      }
+      ++it;
+    }
+  }
+
+  SDL_Texture* makeTarget(int w, int h) {
+    SDL_Texture* t = SDL_CreateTexture(r, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_TARGET, w, h);
+    if (t) SDL_SetTextureScaleMode(t, SDL_ScaleModeLinear);
+    return t;
+  }
+
+  /// The GPU side of a render texture, made on first use and again when its size changed.
+  Target* target(const std::shared_ptr<RenderTexture>& rt, bool create) {
+    auto it = targets.find(rt.get());
+    if (it == targets.end()) {
+      if (!create) return nullptr;
+      it = targets.emplace(rt.get(), Target{rt, nullptr, 0, 0, rt->releaseCount(), {}, -1}).first;
+    }
+    Target& t = it->second;
+    if (t.texture && (t.w != rt->width() || t.h != rt->height())) t.drop();
+    if (!t.texture && create) {
+      if (rt->width() <= 0 || rt->height() <= 0 || rt->width() > 16384 || rt->height() > 16384) {
+        warnOnce("target:" + std::to_string(rt->width()) + "x" + std::to_string(rt->height()),
+                 "render texture of " + std::to_string(rt->width()) + "x" + std::to_string(rt->height()) + " cannot be made; its camera draws nothing");
+        return nullptr;
+      }
+      t.texture = makeTarget(rt->width(), rt->height());
+      if (!t.texture) {
+        warnOnce("target", std::string("render texture could not be made (") + SDL_GetError() + "); its camera draws nothing");
+        return nullptr;
+      }
+      t.w = rt->width();
+      t.h = rt->height();
+    }
+    return t.texture ? &t : nullptr;
+  }
+
+  /// The render texture's picture this frame, blurred: three halvings with linear filtering
+  /// average 8 × 8 blocks, four offset copies at that size spread them over their neighbours,
+  /// and drawing the result back up smooths it out. Made once a frame, at a 64th of the pixels.
+  SDL_Texture* blurred(const std::shared_ptr<RenderTexture>& rt) {
+    if (!rt) return nullptr;
+    Target* t = target(rt, false);
+    if (!t) return nullptr;  // no camera has drawn into it yet
+    if (t->blurredFrame == frameNumber) return t->blur[3];
+    SDL_Texture* source = t->texture;
+    int w = t->w, h = t->h;
+    for (std::size_t i = 0; i < t->blur.size(); ++i) {
+      if (i < 3) {
+        w = std::max(1, w / 2);
+        h = std::max(1, h / 2);
+      }
+      int have = 0, haveH = 0;
+      if (t->blur[i]) SDL_QueryTexture(t->blur[i], nullptr, nullptr, &have, &haveH);
+      if (t->blur[i] && (have != w || haveH != h)) {
+        SDL_DestroyTexture(t->blur[i]);
+        t->blur[i] = nullptr;
+      }
+      if (!t->blur[i] && !(t->blur[i] = makeTarget(w, h))) return nullptr;
+      SDL_SetRenderTarget(r, t->blur[i]);
+      SDL_SetTextureBlendMode(source, SDL_BLENDMODE_NONE);
+      SDL_SetTextureColorMod(source, 255, 255, 255);
+      SDL_SetTextureAlphaMod(source, 255);
+      SDL_RenderCopy(r, source, nullptr, nullptr);
+      if (i == 3) {
+        // Each shifted copy blends in by 1/(n+1): an even average of the five.
+        const std::array<SDL_Point, 4> shifts{SDL_Point{1, 0}, SDL_Point{-1, 0}, SDL_Point{0, 1}, SDL_Point{0, -1}};
+        SDL_SetTextureBlendMode(source, SDL_BLENDMODE_BLEND);
+        for (std::size_t k = 0; k < shifts.size(); ++k) {
+          SDL_SetTextureAlphaMod(source, static_cast<Uint8>(std::lround(255.0 / static_cast<double>(k + 2))));
+          SDL_Rect dst{shifts[k].x, shifts[k].y, w, h};
+          SDL_RenderCopy(r, source, nullptr, &dst);
+        }
+        SDL_SetTextureAlphaMod(source, 255);
+      }
+      source = t->blur[i];
+    }
+    SDL_SetRenderTarget(r, currentTarget);
+    t->blurredFrame = frameNumber;
+    return t->blur[3];
+  }
+
+  SDL_Texture* currentTarget = nullptr;  // where the world or UI is being drawn now
+
+  /// Cameras with a target draw first, by depth, then in creation order.
+  void drawTargets(World& world) {
+    std::vector<Camera*> cameras;
+    for (Camera* c : world.findObjectsOfType<Camera>())
+      if (c->isLive() && c->targetTexture) cameras.push_back(c);
+    std::stable_sort(cameras.begin(), cameras.end(), [](const Camera* a, const Camera* b) { return a->depth < b->depth; });
+    for (Camera* c : cameras) {
+      if (!(c->orthographicSize > 0.f) || !finite(c->orthographicSize)) continue;
+      std::shared_ptr<RenderTexture> rt = c->targetTexture;
+      Target* t = target(rt, true);
+      if (!t) continue;
+      currentTarget = t->texture;
+      SDL_SetRenderTarget(r, t->texture);
+      SDL_SetRenderDrawBlendMode(r, SDL_BLENDMODE_BLEND);
+      clear(c->backgroundColor);
+      drawWorld(world, *c, static_cast<float>(t->w), static_cast<float>(t->h), rt.get());
+      t->blurredFrame = -1;  // a new picture: the blur is stale
+    }
+    currentTarget = screen;
+    SDL_SetRenderTarget(r, screen);
+  }
+
+  // ---------------------------------------------------------------- world
+
   struct View {
     const Camera* camera;
     float w, h, ppu;
     Color light;
+    const RenderTexture* into;  // the texture being drawn into, or null for the screen
     Vec2 toScreen(Vec2 world) const { return camera->worldToScreen(world, w, h); }
     /// Whether a box centred at `c` with half extents (hx, hy) touches the screen.
     bool visible(Vec2 c, float hx, float hy) const { return c.x + hx >= 0 && c.x - hx <= w && c.y + hy >= 0 && c.y - hy <= h; }
   };
 
+  static Color lit(Color c, Color light) { return {c.r * light.r, c.g * light.g, c.b * light.b, c.a}; }
+  static SDL_Color sdlColor(Color c) { return {to8(c.r), to8(c.g), to8(c.b), to8(c.a)}; }
+
   void drawMesh(const MeshRenderer& m, const View& v) {
     const std::size_t n = m.vertices.size();
     if (n < 3) return;
+    const Material* material = m.effective();
+    const bool ramp = material && material->shader() == Shader::SkyGradient;
+    Color tint = material && !ramp ? material->color() : Color::white();
+    float yLow = INFINITY, yHigh = -INFINITY;
+    if (ramp)
+      for (const MeshVertex& vert : m.vertices) yLow = std::min(yLow, vert.position.y), yHigh = std::max(yHigh, vert.position.y);
     const Transform& t = m.gameObject().transform;
     scratch.resize(n);
     float x0 = INFINITY, y0 = INFINITY, x1 = -INFINITY, y1 = -INFINITY;
@@ -446,8 +619,14 @@ struct SdlRenderer::Impl {
       if (!finite(p.x) || !finite(p.y)) return;
       x0 = std::min(x0, p.x), x1 = std::max(x1, p.x), y0 = std::min(y0, p.y), y1 = std::max(y1, p.y);
       Color c = m.vertices[i].color;
-      c = {c.r * v.light.r, c.g * v.light.g, c.b * v.light.b, c.a};
-      scratch[i] = {{p.x, p.y}, {to8(c.r), to8(c.g), to8(c.b), to8(c.a)}, {0.f, 0.f}};
+      if (ramp) {
+        // The ramp is the sky's final colour: the skylight does not darken it again.
+        float f = yHigh > yLow ? (m.vertices[i].position.y - yLow) / (yHigh - yLow) : 0.f;
+        c = c * lerp(material->getColor("Color_Bot"), material->getColor("Color_Top"), f);
+      } else {
+        c = lit(c * tint, v.light);
+      }
+      scratch[i] = {{p.x, p.y}, sdlColor(c), {0.f, 0.f}};
     }
     if (x1 < 0 || y1 < 0 || x0 > v.w || y0 > v.h) return;
     const int* indices = nullptr;
@@ -467,10 +646,45 @@ struct SdlRenderer::Impl {
     }
   }
 
+  /// A w × h box centred at `centre`, turned clockwise by `angle` degrees (SDL's sense), as
+  /// corners top-left, top-right, bottom-right, bottom-left.
+  static std::array<Vec2, 4> corners(Vec2 centre, float w, float h, float angle) {
+    float rad = angle * kPi / 180.f, c = std::cos(rad), s = std::sin(rad);
+    std::array<Vec2, 4> out{Vec2{-w / 2.f, -h / 2.f}, Vec2{w / 2.f, -h / 2.f}, Vec2{w / 2.f, h / 2.f}, Vec2{-w / 2.f, h / 2.f}};
+    for (Vec2& p : out) p = centre + Vec2{p.x * c - p.y * s, p.x * s + p.y * c};
+    return out;
+  }
+
+  /// Two triangles from `top` at the upper edge to `bottom` at the lower, through the
+  /// texture's alpha when there is one (untextured: the plain box).
+  void drawRamp(const std::array<Vec2, 4>& box, Color top, Color bottom, SDL_Texture* mask, bool flipH, bool flipV) {
+    if (flipV) std::swap(top, bottom);
+    float u0 = flipH ? 1.f : 0.f, u1 = 1.f - u0, v0 = flipV ? 1.f : 0.f, v1 = 1.f - v0;
+    SDL_Color ct = sdlColor(clampColor(top)), cb = sdlColor(clampColor(bottom));
+    std::array<SDL_Vertex, 4> quad{SDL_Vertex{{box[0].x, box[0].y}, ct, {u0, v0}}, SDL_Vertex{{box[1].x, box[1].y}, ct, {u1, v0}},
+                                   SDL_Vertex{{box[2].x, box[2].y}, cb, {u1, v1}}, SDL_Vertex{{box[3].x, box[3].y}, cb, {u0, v1}}};
+    static constexpr std::array<int, 6> kQuad{0, 1, 2, 0, 2, 3};
+    if (mask) setMods(mask, Color::white(), SDL_BLENDMODE_BLEND);
+    SDL_SetRenderDrawBlendMode(r, SDL_BLENDMODE_BLEND);
+    SDL_RenderGeometry(r, mask, quad.data(), 4, kQuad.data(), 6);
+  }
+
+  /// The blurred picture of `rt` over a box; false when there is nothing to show yet.
+  bool drawBlurred(const Material& m, const View* v, SDL_FRect dst, float angle, Color tint) {
+    std::shared_ptr<RenderTexture> rt = m.getTexture("_RenTex");
+    if (!rt || (v && rt.get() == v->into)) return false;  // never sample the picture being drawn
+    SDL_Texture* b = blurred(rt);
+    if (!b) return false;
+    setMods(b, clampColor(tint), SDL_BLENDMODE_BLEND);
+    SDL_RenderCopyExF(r, b, nullptr, &dst, angle, nullptr, SDL_FLIP_NONE);
+    return true;
+  }
+
   void drawSprite(const SpriteRenderer& s, const View& v) {
-    if (s.sprite.empty()) return;
-    Color c{s.color.r * v.light.r, s.color.g * v.light.g, s.color.b * v.light.b, s.color.a};
-    if (c.a <= 0.f) return;
+    const Material* m = s.effective();
+    const Shader shader = m ? m->shader() : Shader::Sprite;
+    if (s.sprite.empty() && shader == Shader::Sprite) return;
+    if (s.color.a <= 0.f) return;
     const Transform& t = s.gameObject().transform;
     Vec2 scale = t.lossyScale();
     float w = s.size.x * scale.x * v.ppu, h = s.size.y * scale.y * v.ppu;
@@ -483,10 +697,26 @@ struct SdlRenderer::Impl {
     float rad = angle * kPi / 180.f, ca = std::fabs(std::cos(rad)), sa = std::fabs(std::sin(rad));
     if (!finite(centre.x) || !finite(centre.y) || !finite(angle)) return;
     if (!v.visible(centre, (w * ca + h * sa) / 2.f, (w * sa + h * ca) / 2.f)) return;
+    SDL_FRect dst{centre.x - w / 2.f, centre.y - h / 2.f, w, h};
+    if (shader == Shader::SkyGradient) {
+      SDL_Texture* mask = nullptr;
+      if (!s.sprite.empty()) {
+        Picture* p = picture(s.sprite, w, h, true, true);
+        if (!p) return;
+        mask = p->texture;
+      }
+      drawRamp(corners(centre, w, h, angle), m->getColor("Color_Top") * s.color, m->getColor("Color_Bot") * s.color, mask, flipH, flipV);
+      return;
+    }
+    if (shader == Shader::Blur) {
+      drawBlurred(*m, &v, dst, angle, lit(s.color * m->color(), v.light));
+      return;
+    }
+    Color c = lit(m ? s.color * m->color() : s.color, v.light);
+    if (c.a <= 0.f) return;
     Picture* p = picture(s.sprite, w, h, true);
     if (!p) return;
     setMods(p->texture, c, s.additive ? SDL_BLENDMODE_ADD : SDL_BLENDMODE_BLEND);
-    SDL_FRect dst{centre.x - w / 2.f, centre.y - h / 2.f, w, h};
     int flip = (flipH ? SDL_FLIP_HORIZONTAL : 0) | (flipV ? SDL_FLIP_VERTICAL : 0);
     SDL_RenderCopyExF(r, p->texture, nullptr, &dst, angle, nullptr, static_cast<SDL_RendererFlip>(flip));
   }
@@ -523,8 +753,62 @@ struct SdlRenderer::Impl {
     SDL_RenderCopyF(r, g, nullptr, &dst);
   }
 
-  void drawWorld(World& world, const Camera& camera, float w, float h) {
-    View v{&camera, w, h, h / (2.f * camera.orthographicSize), Color::white()};
+  void flushParticles(SDL_Texture* texture, SDL_BlendMode blend) {
+    if (!texture || scratch.empty()) return;
+    setMods(texture, Color::white(), blend);
+    SDL_RenderGeometry(r, texture, scratch.data(), static_cast<int>(scratch.size()), scratchIndices.data(),
+                       static_cast<int>(scratchIndices.size()));
+    scratch.clear();
+    scratchIndices.clear();
+  }
+
+  /// Every live particle as a quad; quads that share a picture go out in one call (soft dots
+  /// always do). Additive particles are lights of their own and the skylight leaves them be.
+  void drawParticles(const ParticleSystem& ps, const View& v) {
+    const int n = ps.particleCount();
+    if (n <= 0) return;
+    const SDL_BlendMode blend = ps.additive ? SDL_BLENDMODE_ADD : SDL_BLENDMODE_BLEND;
+    SDL_Texture* batch = nullptr;
+    scratch.clear();
+    scratchIndices.clear();
+    for (int i = 0; i < n; ++i) {
+      const ParticleSystem::Particle& p = ps.particles()[i];
+      float side = p.size * v.ppu;
+      if (!(side >= 0.25f) || !finite(side) || p.color.a <= 0.f) continue;
+      Vec2 c = v.toScreen(ps.worldPosition(p));
+      if (!finite(c.x) || !finite(c.y) || !finite(p.rotation) || !v.visible(c, side, side)) continue;
+      SDL_Texture* texture = nullptr;
+      float w = side, h = side;
+      if (ps.sprite.empty()) {
+        texture = glowTexture();
+      } else {
+        Picture* pic = picture(ps.sprite, side, side, false);
+        if (!pic) return;  // warned once; nothing of this emitter can draw
+        texture = pic->texture;
+        // The picture keeps its own shape inside a side × side box.
+        float aspect = static_cast<float>(pic->w) / static_cast<float>(pic->h);
+        if (aspect > 1.f) h = side / aspect;
+        else w = side * aspect;
+      }
+      if (!texture) return;
+      if (texture != batch) {
+        flushParticles(batch, blend);
+        batch = texture;
+      }
+      SDL_Color colour = sdlColor(clampColor(ps.additive ? p.color : lit(p.color, v.light)));
+      std::array<Vec2, 4> box = corners(c, w, h, -p.rotation);
+      int base = static_cast<int>(scratch.size());
+      scratch.push_back({{box[0].x, box[0].y}, colour, {0.f, 0.f}});
+      scratch.push_back({{box[1].x, box[1].y}, colour, {1.f, 0.f}});
+      scratch.push_back({{box[2].x, box[2].y}, colour, {1.f, 1.f}});
+      scratch.push_back({{box[3].x, box[3].y}, colour, {0.f, 1.f}});
+      for (int k : {0, 1, 2, 0, 2, 3}) scratchIndices.push_back(base + k);
+    }
+    flushParticles(batch, blend);
+  }
+
+  void drawWorld(World& world, const Camera& camera, float w, float h, const RenderTexture* into) {
+    View v{&camera, w, h, h / (2.f * camera.orthographicSize), Color::white(), into};
     std::vector<Light2D*> lights = world.findObjectsOfType<Light2D>();
     for (Light2D* l : lights)
       if (l->isLive() && l->kind == Light2D::Kind::Global) {
@@ -538,16 +822,19 @@ struct SdlRenderer::Impl {
       std::uint64_t object, component;  // creation order
       const MeshRenderer* mesh;
       const SpriteRenderer* sprite;
+      const ParticleSystem* particles;
     };
     std::vector<Item> items;
-    auto add = [&](const Component& c, int layer, int order, const MeshRenderer* m, const SpriteRenderer* s) {
+    auto add = [&](const Component& c, int layer, int order, const MeshRenderer* m, const SpriteRenderer* s, const ParticleSystem* p) {
       const GameObject& o = c.gameObject();
-      items.push_back({layer, order, o.transform.z, o.serial(), c.serial(), m, s});
+      items.push_back({layer, order, o.transform.z, o.serial(), c.serial(), m, s, p});
     };
     for (MeshRenderer* m : world.findObjectsOfType<MeshRenderer>())
-      if (m->isLive()) add(*m, m->sortingLayer, m->sortingOrder, m, nullptr);
+      if (m->isLive()) add(*m, m->sortingLayer, m->sortingOrder, m, nullptr, nullptr);
     for (SpriteRenderer* s : world.findObjectsOfType<SpriteRenderer>())
-      if (s->isLive()) add(*s, s->sortingLayer, s->sortingOrder, nullptr, s);
+      if (s->isLive()) add(*s, s->sortingLayer, s->sortingOrder, nullptr, s, nullptr);
+    for (ParticleSystem* p : world.findObjectsOfType<ParticleSystem>())
+      if (p->isLive() && p->particleCount() > 0) add(*p, p->sortingLayer, p->sortingOrder, nullptr, nullptr, p);
     // Among equals: further back (larger z) first, then older objects first, so nothing flickers.
     std::sort(items.begin(), items.end(), [](const Item& a, const Item& b) {
       if (a.layer != b.layer) return a.layer < b.layer;
@@ -559,7 +846,8 @@ struct SdlRenderer::Impl {
     SDL_SetRenderDrawBlendMode(r, SDL_BLENDMODE_BLEND);
     for (const Item& it : items) {
       if (it.mesh) drawMesh(*it.mesh, v);
-      else drawSprite(*it.sprite, v);
+      else if (it.sprite) drawSprite(*it.sprite, v);
+      else drawParticles(*it.particles, v);
     }
     for (Light2D* l : lights)
       if (l->isLive() && l->kind == Light2D::Kind::Point) drawPointLight(*l, v);
@@ -618,6 +906,23 @@ struct SdlRenderer::Impl {
     Color c = img.color * selectableTint(o);
     float fill = clamp01(img.fillAmount);
     if (c.a <= 0.f || fill <= 0.f) return;
+    if (img.material) {
+      // The material fills the whole rectangle; fillAmount and corners are for plain images.
+      const Material& m = *img.material;
+      SDL_FRect dst{rect.x, rect.y, rect.w, rect.h};
+      if (m.shader() == Shader::Blur) {
+        drawBlurred(m, nullptr, dst, 0.f, c * m.color());
+        return;
+      }
+      if (m.shader() == Shader::SkyGradient) {
+        std::array<Vec2, 4> box{Vec2{rect.x, rect.y}, Vec2{rect.x + rect.w, rect.y}, Vec2{rect.x + rect.w, rect.y + rect.h},
+                                Vec2{rect.x, rect.y + rect.h}};
+        drawRamp(box, m.getColor("Color_Top") * c, m.getColor("Color_Bot") * c, nullptr, false, false);
+        return;
+      }
+      c = c * m.color();
+      if (c.a <= 0.f) return;
+    }
     if (img.sprite.empty()) {
       rect.w *= fill;
       fillRoundedRect(rect, img.cornerRadius * scale, c);
@@ -706,11 +1011,15 @@ struct SdlRenderer::Impl {
       libraryVersion = v;
     }
     float w = static_cast<float>(std::max(1, pixelW)), h = static_cast<float>(std::max(1, pixelH));
+    ++frameNumber;
+    screen = currentTarget = SDL_GetRenderTarget(r);
+    sweepTargets();
+    drawTargets(world);
     SDL_SetRenderDrawBlendMode(r, SDL_BLENDMODE_BLEND);
     const Camera* camera = pickCamera(world);
     if (camera && camera->orthographicSize > 0.f && finite(camera->orthographicSize)) {
       clear(camera->backgroundColor);
-      drawWorld(world, *camera, w, h);
+      drawWorld(world, *camera, w, h, nullptr);
     } else {
       clear(kNoCameraColor);
     }
@@ -734,6 +1043,8 @@ SdlRenderer::Stats SdlRenderer::stats() const {
   s.textBytes = impl_->textBytes;
   for (const auto& [k, t] : impl_->texts)
     if (t.texture) ++s.texts;
+  for (const auto& [k, t] : impl_->targets)
+    if (t.texture) ++s.renderTargets;
   return s;
 }
 

@@ -1,6 +1,7 @@
 #pragma once
-// Draws the world (camera, meshes, SVG sprites, 2D lights) and then the UI into an
-// SDL_Renderer. Pictures are rasterised at the size they show at and kept in caches.
+// Draws the world (camera, meshes, SVG sprites, particles, 2D lights) and then the UI into an
+// SDL_Renderer. Cameras with a target texture draw into it first. Pictures are rasterised at
+// the size they show at and kept in caches.
 #include <cstddef>
 #include <cstdint>
 #include <filesystem>
@@ -28,6 +29,7 @@ class SdlRenderer {
     std::size_t pictureBytes = 0;
     std::size_t texts = 0;        // text textures held
     std::size_t textBytes = 0;
+    std::size_t renderTargets = 0;  // render textures with a GPU side
   };
   Stats stats() const;
 

@@ -8,8 +8,8 @@
 namespace engine {
 
 /// A colour ramp over 0..1: colour keys and alpha keys, each sorted by time, blended
-/// linearly (or held, in Fixed mode). Times outside the keys take the nearest key; an empty
-/// ramp is white.
+/// linearly (or held, in Fixed mode: a key's value holds from its time until the next key's).
+/// Times outside the keys take the nearest key; an empty ramp is white (no alpha keys: opaque).
 class Gradient {
  public:
   enum class Mode { Blend, Fixed };
@@ -42,6 +42,7 @@ class Gradient {
 
 /// A number over time from keys with tangents (cubic Hermite between keys). Before the first
 /// key and after the last the curve holds the end value; no keys reads 0, one key its value.
+/// An infinite tangent makes its segment a step that holds the left key's value.
 class AnimationCurve {
  public:
   struct Key {

@@ -21,12 +21,18 @@ class RenderTexture {
   /// The colour format is always 8-bit ARGB.
   static constexpr int kColorBits = 32;
   /// Let go of the GPU side; the renderer makes it again only if the texture is used.
-  void release() { released_ = true; }
+  void release() {
+    released_ = true;
+    ++releases_;
+  }
   bool released() const { return released_; }
+  /// Counts release() calls, so a renderer can tell a release it has not acted on yet.
+  unsigned releaseCount() const { return releases_; }
 
  private:
   int width_, height_, depthBits_;
   bool released_ = false;
+  unsigned releases_ = 0;
 };
 
 /// The look a material asks of the renderer.

@@ -9,6 +9,7 @@
 
 #include "platform/core/component.h"
 #include "platform/core/math.h"
+#include "platform/core/random.h"
 
 namespace engine {
 
@@ -23,6 +24,7 @@ class ParticleSystem : public Component {
     float rotation = 0.f;     // degrees
     float spin = 0.f;         // degrees per second
     Color color = Color::white();
+    float swayPhase = 0.f;    // radians, so flakes do not wobble in step
   };
 
   // Settings (scene data).
@@ -61,13 +63,20 @@ class ParticleSystem : public Component {
   int particleCount() const { return static_cast<int>(alive_); }
   /// Live particles, [0, particleCount()).
   const Particle* particles() const { return pool_.data(); }
+  /// Where a live particle is in the world (a local-space particle rides on the object's position).
+  Vec2 worldPosition(const Particle& p) const;
+  /// Pool size once awake (0 before).
+  int capacity() const { return static_cast<int>(pool_.size()); }
 
   void awake() override;
   void update() override;
 
  private:
   void spawnOne();
+  template <class F>
+  void forTree(bool withChildren, F&& f);
   std::vector<Particle> pool_;
+  Random random_;  // its own source: the world's one drives the spawner and must stay untouched
   std::size_t alive_ = 0;
   bool playing_ = false;
   float emitAccumulator_ = 0.f;

@@ -1,5 +1,6 @@
 #include "platform/render/render_components.h"
 
+#include <algorithm>
 #include <map>
 #include <mutex>
 
@@ -15,6 +16,11 @@ Vec2 Camera::screenToWorld(Vec2 screen, float screenW, float screenH) const {
   Vec2 c = gameObject().transform.position();
   float ppu = screenH / (2.f * orthographicSize);
   return {c.x + (screen.x - screenW / 2.f) / ppu, c.y - (screen.y - screenH / 2.f) / ppu};
+}
+
+void MeshRenderer::setColors(const std::vector<Color>& colors) {
+  const std::size_t n = std::min(colors.size(), vertices.size());
+  for (std::size_t i = 0; i < n; ++i) vertices[i].color = colors[i];
 }
 
 namespace {

@@ -3,6 +3,7 @@
 // the controls (image, label, button, slider, dropdown). UI coordinates have y pointing down.
 #include <functional>
 #include <map>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -10,6 +11,7 @@
 #include "platform/core/game_object.h"
 #include "platform/core/math.h"
 #include "platform/core/ref.h"
+#include "platform/render/material.h"
 
 namespace engine {
 
@@ -67,6 +69,9 @@ class Image : public Component {
   /// Horizontal fill from the left, 0..1 (countdown bars).
   float fillAmount = 1.f;
   float cornerRadius = 0.f;  // plain rectangles only
+  /// When set, the image's rectangle is drawn with this material (a Blur backdrop, a sky
+  /// ramp), tinted by `color`; unset keeps the sprite or plain rectangle.
+  std::shared_ptr<Material> material;
 };
 
 class Label : public Component {

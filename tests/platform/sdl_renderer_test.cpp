@@ -17,6 +17,8 @@
 #include "platform/core/log.h"
 #include "platform/core/world.h"
 #include "platform/input/input.h"
+#include "platform/render/material.h"
+#include "platform/render/particles.h"
 #include "platform/render/render_components.h"
 #include "platform/ui/ui.h"
 
@@ -53,6 +55,7 @@ class SdlRendererTest : public ::testing::Test {
   static void SetUpTestSuite() {
     SpriteLibrary::registerSvg("gen:test/red", squareSvg("#ff0000"));
     SpriteLibrary::registerSvg("gen:test/blue", squareSvg("#0000ff"));
+    SpriteLibrary::registerSvg("gen:test/white", squareSvg("#ffffff"));
   }
 
   void SetUp() override {
@@ -147,6 +150,31 @@ class SdlRendererDraws : public SdlRendererTest, public ::testing::WithParamInte
   World& world() { return world_; }
 };
 
+std::shared_ptr<Material> skyMaterial(Color top, Color bottom) {
+  auto m = std::make_shared<Material>("Sky", Shader::SkyGradient);
+  m->setColor("Color_Top", top);
+  m->setColor("Color_Bot", bottom);
+  return m;
+}
+
+void halfLight(World& w) {
+  auto& light = w.createObject("Skylight").addComponent<Light2D>();
+  light.kind = Light2D::Kind::Global;
+  light.intensity = 0.5f;
+}
+
+/// One particle of `size` world units at `at`, made now.
+ParticleSystem& oneParticle(World& w, Vec2 at, float size, Color color, const std::string& sprite = "") {
+  GameObject& o = w.createObject("Particles");
+  o.transform.localPosition = at;
+  auto& p = o.addComponent<ParticleSystem>();
+  p.sprite = sprite;
+  p.sizeRange = {size, size};
+  p.startColor = p.endColor = color;
+  p.emit(1);
+  return p;
+}
+
 TEST_P(SdlRendererDraws, Pixels) {
   const DrawCase& c = GetParam();
   c.build(*this);
@@ -189,6 +217,65 @@ INSTANTIATE_TEST_SUITE_P(
                  },
                  // Centred on screen x 88; y 54 (top) .. 126 (bottom).
                  {{88, 56, Rgb{0, 248, 7}}, {88, 124, Rgb{0, 7, 248}}, {88, 90, Rgb{0, 128, 128}}, {48, 90, {}}, {88, 130, {}}}},
+        // A 4-unit sky sprite spans y 54..126; its red picture is only the mask of the ramp.
+        DrawCase{"SkyGradientRampsBottomToTopUnlit",
+                 [](SdlRendererDraws& f) {
+                   f.camera();
+                   f.sprite("gen:test/red", {}, {4.f, 4.f}).setSharedMaterial(skyMaterial(Color::rgb(0, 255, 0), Color::rgb(0, 0, 255)));
+                   halfLight(f.world());  // the sky's colours are final: the skylight leaves them be
+                 },
+                 {{160, 55, Rgb{0, 253, 2}}, {160, 125, Rgb{0, 2, 253}}, {160, 90, Rgb{0, 128, 128}}, {160, 50, {}}, {120, 90, {}}}},
+        DrawCase{"SkyGradientWithoutAPictureFillsItsBox",
+                 [](SdlRendererDraws& f) {
+                   f.camera();
+                   f.sprite("", {}, {4.f, 4.f}).setSharedMaterial(skyMaterial(Color::rgb(255, 0, 0), Color::rgb(255, 0, 0)));
+                 },
+                 {{160, 90, kRed}, {126, 56, kRed}, {194, 124, kRed}, {121, 90, {}}, {160, 129, {}}}},
+        DrawCase{"UpsideDownSkyFlipsItsRamp",
+                 [](SdlRendererDraws& f) {
+                   f.camera();
+                   auto& s = f.sprite("", {}, {4.f, -4.f});
+                   s.setSharedMaterial(skyMaterial(Color::rgb(0, 255, 0), Color::rgb(0, 0, 255)));
+                 },
+                 {{160, 55, Rgb{0, 2, 253}}, {160, 125, Rgb{0, 253, 2}}}},
+        DrawCase{"SpriteMaterialTintsByItsColour",
+                 [](SdlRendererDraws& f) {
+                   f.camera();
+                   auto& s = f.sprite("gen:test/white", {});
+                   s.color = Color::rgb(255, 255, 0);
+                   s.material().setColor(Color::rgb(255, 128, 0));
+                 },
+                 {{160, 90, Rgb{255, 128, 0}}}},
+        DrawCase{"OwnMaterialCopyIsNotReachedThroughTheSharedOne",
+                 [](SdlRendererDraws& f) {
+                   f.camera();
+                   auto shared = std::make_shared<Material>();
+                   auto& left = f.sprite("gen:test/white", {-3.f, 0.f});
+                   auto& right = f.sprite("gen:test/white", {3.f, 0.f});
+                   left.setSharedMaterial(shared);
+                   right.setSharedMaterial(shared);
+                   right.material();
+                   shared->setColor(Color::rgb(0, 0, 255));
+                 },
+                 {{106, 90, kBlue}, {214, 90, Rgb{255, 255, 255}}}},
+        DrawCase{"SoftDotParticle",
+                 [](SdlRendererDraws& f) {
+                   f.camera(Color::black());
+                   oneParticle(f.world(), {0.f, 0.f}, 4.f, Color::rgb(255, 0, 0));
+                 },
+                 // Full at the centre, fading out 2 units (36 px) away.
+                 {{160, 90, Rgb{255, 0, 0}}, {160, 127, {}}, {200, 90, {}}},
+                 Rgb{0, 0, 0}},
+        DrawCase{"SpriteParticleUnderTheSkylight",
+                 [](SdlRendererDraws& f) {
+                   f.camera(Color::black());
+                   oneParticle(f.world(), {-3.f, 0.f}, 2.f, Color::white(), "gen:test/blue");
+                   auto& glow = oneParticle(f.world(), {3.f, 0.f}, 2.f, Color::white(), "gen:test/blue");
+                   glow.additive = true;  // a light of its own: not dimmed
+                   halfLight(f.world());
+                 },
+                 {{106, 90, Rgb{0, 0, 128}}, {214, 90, kBlue}, {125, 90, {}}, {160, 90, {}}},
+                 Rgb{0, 0, 0}},
         DrawCase{"GlobalLightTintsTheWorld",
                  [](SdlRendererDraws& f) {
                    f.camera();
@@ -333,6 +420,180 @@ TEST_F(SdlRendererTest, TieOrderSurvivesOthersComingAndGoing) {
   world_.frame(0.01f);
   draw();
   EXPECT_TRUE(near(at(166, 90), kBlue));
+}
+
+TEST_F(SdlRendererTest, ParticlesSortWithSprites) {
+  camera();
+  auto& red = sprite("gen:test/red", {});
+  ParticleSystem& p = oneParticle(world_, {}, 2.f, Color::white(), "gen:test/blue");
+  p.sortingOrder = 1;
+  draw();
+  EXPECT_TRUE(near(at(160, 90), kBlue)) << "in front at a higher order";
+  p.sortingOrder = -1;
+  draw();
+  EXPECT_TRUE(near(at(160, 90), kRed)) << "behind at a lower order";
+  red.sortingLayer = -1;
+  draw();
+  EXPECT_TRUE(near(at(160, 90), kBlue)) << "the layer comes first";
+}
+
+TEST_F(SdlRendererTest, ManyDotsAndLocalSpaceParticlesDraw) {
+  camera(Color::black());
+  GameObject& o = world_.createObject("Stars");
+  o.transform.localPosition = {-6.f, 0.f};
+  auto& p = o.addComponent<ParticleSystem>();
+  p.localSpace = true;
+  p.sizeRange = {0.5f, 0.5f};
+  p.shapeExtents = {1.f, 1.f};
+  p.additive = true;
+  p.emit(50);
+  draw();
+  EXPECT_GT(countLit(40, 40, 100, 140, {0, 0, 0}), 50);
+  o.transform.localPosition = {6.f, 0.f};  // local-space particles ride along
+  draw();
+  EXPECT_EQ(countLit(40, 40, 100, 140, {0, 0, 0}), 0);
+  EXPECT_GT(countLit(220, 40, 280, 140, {0, 0, 0}), 50);
+}
+
+// --- render targets and the blur backdrop
+
+class SdlRendererTargets : public SdlRendererTest {
+ protected:
+  /// A camera far off to the side that draws `left` and `right` halves into a texture.
+  Camera& targetCamera(Rgb leftHalf, Rgb rightHalf) {
+    GameObject& o = world_.createObject("Blur Camera");
+    o.setTag("MainCamera");  // a target camera is never the main one, tag or not
+    o.transform.localPosition = {100.f, 0.f};
+    auto& c = o.addComponent<Camera>();
+    c.backgroundColor = Color::black();
+    c.targetTexture = texture;
+    auto half = [&](Rgb colour, float x) {
+      GameObject& h = world_.createObject("Half");
+      h.transform.localPosition = {100.f + x, 0.f};
+      auto& m = h.addComponent<MeshRenderer>();
+      Color col = Color::rgb(colour.r, colour.g, colour.b);
+      m.vertices = {{{-5, 6}, col}, {{5, 6}, col}, {{5, -6}, col}, {{-5, -6}, col}};
+      m.indices = {0, 1, 2, 0, 2, 3};
+    };
+    half(leftHalf, -5.f);
+    half(rightHalf, 5.f);
+    return c;
+  }
+  Image& backdrop() {
+    GameObject& o = canvasChild("Backdrop");
+    o.addComponent<UIRect>().stretch();
+    auto& img = o.addComponent<Image>();
+    img.material = blur;
+    return img;
+  }
+  std::shared_ptr<RenderTexture> texture = std::make_shared<RenderTexture>(kW, kH);
+  std::shared_ptr<Material> blur = [this] {
+    auto m = std::make_shared<Material>("Blur", Shader::Blur);
+    m->setTexture("_RenTex", texture);
+    return m;
+  }();
+};
+
+TEST_F(SdlRendererTargets, TargetCameraDrawsIntoItsTextureNotTheScreen) {
+  targetCamera(kRed, kRed);
+  camera();
+  draw();
+  EXPECT_EQ(countLit(rgb(kSky)), 0) << "the main view shows the other camera";
+  EXPECT_EQ(renderer_->stats().renderTargets, 1u);
+  backdrop();
+  draw();
+  EXPECT_TRUE(near(at(160, 90), kRed)) << "the backdrop shows the target's picture";
+  EXPECT_TRUE(near(at(5, 5), kRed));
+}
+
+TEST_F(SdlRendererTargets, BackdropIsBlurredAndTinted) {
+  targetCamera(kRed, kBlue);  // the edge is at screen x 160 in the texture
+  camera();
+  Image& img = backdrop();
+  draw();
+  EXPECT_TRUE(near(at(40, 90), kRed, 16));
+  EXPECT_TRUE(near(at(280, 90), kBlue, 16));
+  // A sharp edge, or one only smoothed by the upscale, would be pure a few pixels from x 160.
+  for (int x : {154, 166}) {
+    Rgb mixed = at(x, 90);
+    EXPECT_GT(mixed.r, 25) << "red spreads over the edge at x " << x;
+    EXPECT_GT(mixed.b, 25) << "blue spreads over the edge at x " << x;
+  }
+  blur->setColor(Color::rgb(128, 255, 255));
+  img.color = Color::rgb(255, 255, 255);
+  draw();
+  EXPECT_TRUE(near(at(40, 90), {128, 0, 0}, 16)) << "tinted by _Color";
+}
+
+TEST_F(SdlRendererTargets, MaterialOnAnImageKeepsTheOldLookWhenUnset) {
+  camera(Color::black());
+  GameObject& o = canvasChild("Plain");
+  o.addComponent<UIRect>().place({0.5f, 0.5f}, {}, {600.f, 300.f});
+  auto& img = o.addComponent<Image>();
+  img.color = Color::rgb(0, 255, 0);
+  draw();
+  EXPECT_TRUE(near(at(160, 90), {0, 255, 0}));
+  img.material = skyMaterial(Color::rgb(255, 0, 0), Color::rgb(0, 0, 255));
+  img.color = Color::white();
+  draw();
+  EXPECT_TRUE(near(at(160, 67), {250, 0, 5}, 16)) << "a sky ramp in the image's rectangle";
+  EXPECT_TRUE(near(at(160, 113), {5, 0, 250}, 16));
+}
+
+TEST_F(SdlRendererTargets, BlurWithNothingDrawnYetShowsNothing) {
+  camera();
+  backdrop();
+  draw();
+  EXPECT_EQ(countLit(rgb(kSky)), 0);
+}
+
+TEST_F(SdlRendererTargets, TexturesFollowTheirRenderTexture) {
+  Camera& c = targetCamera(kRed, kRed);
+  camera();
+  backdrop();
+  draw();
+  EXPECT_EQ(renderer_->stats().renderTargets, 1u);
+
+  // Released while still the camera's target: made again, since it is used.
+  texture->release();
+  draw();
+  EXPECT_EQ(renderer_->stats().renderTargets, 1u);
+  EXPECT_TRUE(near(at(160, 90), kRed));
+
+  // A new, smaller target (a screen-size change); the old one is released and no longer drawn into.
+  texture->release();
+  auto smaller = std::make_shared<RenderTexture>(kW / 2, kH / 2);
+  c.targetTexture = smaller;
+  blur->setTexture("_RenTex", smaller);
+  draw();
+  EXPECT_EQ(renderer_->stats().renderTargets, 1u) << "only the new one has a GPU side";
+  EXPECT_TRUE(near(at(160, 90), kRed)) << "the smaller picture is stretched over the backdrop";
+
+  // Gone with the last owner.
+  c.targetTexture.reset();
+  blur->setTexture("_RenTex", nullptr);
+  smaller.reset();
+  texture.reset();
+  draw();
+  EXPECT_EQ(renderer_->stats().renderTargets, 0u);
+}
+
+TEST_F(SdlRendererTargets, WorldSpriteWithBlurSkipsItsOwnTarget) {
+  // A blurred sprite seen by the camera that feeds it must not read the picture it is drawing.
+  targetCamera(kRed, kRed);
+  GameObject& o = world_.createObject("Glass");
+  o.transform.localPosition = {100.f, 0.f};
+  auto& s = o.addComponent<SpriteRenderer>();
+  s.size = {4.f, 4.f};
+  s.setSharedMaterial(blur);
+  camera();
+  GameObject& screenGlass = world_.createObject("Screen glass");
+  auto& g = screenGlass.addComponent<SpriteRenderer>();
+  g.size = {4.f, 4.f};
+  g.setSharedMaterial(blur);
+  draw();
+  EXPECT_TRUE(near(at(160, 90), kRed)) << "the main view shows the blurred target";
+  EXPECT_TRUE(near(at(20, 90), rgb(kSky)));
 }
 
 // --- what must not draw
