@@ -23,6 +23,7 @@ void registerContent(engine::World& world) {
   (void)spritesReady;
   world.registerScene(std::string(kBootScene), buildBootScene);
   world.registerScene(std::string(kMainGameScene), buildMainGameScene);
+  world.registerScene("SkyDome", buildSkyDomeScene);
 }
 
 engine::GameObject& makeAudioManager(engine::World& world) {

@@ -20,6 +20,8 @@ void registerContent(engine::World& world);
 // Scene builders.
 void buildBootScene(engine::World& world);
 void buildMainGameScene(engine::World& world);
+/// "SkyDome": the sky showcase (aerostat --scene SkyDome).
+void buildSkyDomeScene(engine::World& world);
 
 /// The object with the audio manager and every named sound and music entry.
 engine::GameObject& makeAudioManager(engine::World& world);

@@ -4,6 +4,7 @@
 #include "content/scenes/scenes.h"
 #include "game/run/burner_flame.h"
 #include "game/run/process_state.h"
+#include "game/sky/cs_bg_info.h"
 #include "platform/physics/collider2d.h"
 #include "platform/render/render_components.h"
 
@@ -14,6 +15,13 @@ using engine::GameObject;
 using engine::Vec2;
 
 namespace {
+
+/// A cloud colour from the envelope's palette: mostly white, so clouds stay clouds.
+Color cloudTint(const BalloonStyle& style, std::size_t i, float share) {
+  std::uint32_t c = style.envelope.empty() ? 0xFFFFFFu : style.envelope[i % style.envelope.size()];
+  auto mix = [share](std::uint32_t channel) { return 1.f + (static_cast<float>(channel & 0xFFu) / 255.f - 1.f) * share; };
+  return {mix(c >> 16), mix(c >> 8), mix(c), 1.f};
+}
 
 GameObject& buildVehicle(engine::World& w, int style) {
   const float height = kBalloonHeight;
@@ -50,6 +58,12 @@ GameObject& buildVehicle(engine::World& w, int style) {
   light.intensity = 1.2f;
   light.radius = 0.9f;
   flame.addComponent<game::BurnerFlame>().light = &light;
+
+  const BalloonStyle& look = balloonStyles()[static_cast<std::size_t>(style)];
+  auto& clouds = root.addComponent<game::csBGInfo>();
+  clouds.baseCloudMainColour = cloudTint(look, 0, 0.12f);
+  clouds.baseCloudSecondColour = cloudTint(look, 1, 0.2f);
+  clouds.randomCloudColour = cloudTint(look, 2, 0.28f);
   return root;
 }
 

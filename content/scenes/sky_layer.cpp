@@ -1,0 +1,198 @@
+#include "content/scenes/sky_layer.h"
+
+#include <memory>
+#include <string>
+
+#include "content/scenes/scenes.h"
+#include "content/sky/sky_dressing.h"
+#include "content/sky/sky_palette.h"
+#include "content/templates/sprite_object.h"
+#include "game/sky/lighting_system.h"
+#include "game/world/parallax.h"
+#include "platform/core/world.h"
+#include "platform/render/material.h"
+#include "platform/render/particles.h"
+#include "platform/render/render_components.h"
+
+namespace content {
+
+using engine::Color;
+using engine::GameObject;
+using engine::ParticleSystem;
+using engine::Vec2;
+
+namespace {
+
+// Sorting layers, back to front (the same as the rest of the game scene).
+enum Layer { Sky = -100, FarBackdrop = -50, NearBackdrop = -40, Weather = 20 };
+// Order within the sky layer.
+enum SkyOrder { Backdrop = 0, Stars = 1, Sun = 2, Moon = 3 };
+
+constexpr float kStartHour = 8.f;
+// The backdrop is a plain opaque mask: the gradient material gives it its colours.
+constexpr const char* kSkyMask = "gen:sky_mask";
+constexpr float kViewHalfHeight = 5.f;
+// Wide enough for any phone aspect.
+constexpr float kCoverHalfWidth = 13.f;
+
+GameObject& sprite(engine::World& w, GameObject* parent, const std::string& name, const std::string& art, Vec2 pos,
+                   Vec2 size, int layer, int order = 0) {
+  return spriteObject(w, parent, name, art, pos, size, {layer, order});
+}
+
+/// A strip of five tiles that scrolls behind the run: it hops by one tile, so two spare tiles
+/// on each side keep any screen width covered. Returns the renderers of all five.
+std::vector<engine::Ref<engine::SpriteRenderer>> parallaxStrip(engine::World& w, GameObject& camera,
+                                                                 const std::string& name, const std::string& art,
+                                                                 float y, Vec2 tile, int layer, float effect,
+                                                                 int order = 0) {
+  GameObject& strip = sprite(w, nullptr, name, art, {0.f, y}, tile, layer, order);
+  std::vector<engine::Ref<engine::SpriteRenderer>> tiles{strip.getComponent<engine::SpriteRenderer>()};
+  for (float side : {-2.f, -1.f, 1.f, 2.f})
+    tiles.push_back(
+        sprite(w, &strip, name + " Tile", art, {side * tile.x, 0.f}, tile, layer, order).getComponent<engine::SpriteRenderer>());
+  auto& p = strip.addComponent<game::Parallax>();
+  p.cam = &camera;
+  p.parallaxEffect = effect;
+  return tiles;
+}
+
+ParticleSystem& stars(engine::World& w, GameObject& camera) {
+  GameObject& o = w.createObject("Stars", &camera);
+  o.transform.localPosition = {0.f, 2.2f};
+  auto& p = o.addComponent<ParticleSystem>();
+  p.sprite = "world/sky/star.svg";
+  p.maxParticles = 90;
+  p.emissionRate = 9.f;
+  p.lifetime = {6.f, 10.f};
+  p.speed = {0.f, 0.02f};
+  p.sizeRange = {0.07f, 0.2f};
+  p.shapeExtents = {kCoverHalfWidth, 2.8f};
+  p.startColor = Color::rgb(255, 250, 225);
+  p.endColor = Color::rgb(255, 250, 225, 0);  // they twinkle out
+  p.localSpace = true;
+  p.sortingLayer = Sky;
+  p.sortingOrder = Stars;
+  return p;
+}
+
+ParticleSystem& rain(engine::World& w, GameObject& camera) {
+  GameObject& o = w.createObject("Rain", &camera);
+  o.transform.localPosition = {1.5f, kViewHalfHeight + 0.8f};
+  auto& p = o.addComponent<ParticleSystem>();
+  p.sprite = "world/sky/raindrop.svg";
+  p.maxParticles = 260;
+  p.emissionRate = 150.f;
+  p.lifetime = {0.7f, 0.8f};
+  p.speed = {14.f, 17.f};
+  p.direction = Vec2{-0.18f, -1.f}.normalized();
+  p.sizeRange = {0.16f, 0.26f};
+  p.shapeExtents = {kCoverHalfWidth, 0.2f};
+  p.startColor = Color::rgb(205, 228, 255, 190);
+  p.endColor = Color::rgb(205, 228, 255, 150);
+  p.localSpace = true;  // the view runs fast: drops fall with it
+  p.sortingLayer = Weather;
+
+  // Splashes where the drops meet the bottom of the view.
+  GameObject& s = w.createObject("Rain Splash", &o);
+  s.transform.localPosition = {-1.5f, -2.f * kViewHalfHeight - 0.6f};
+  auto& splash = s.addComponent<ParticleSystem>();
+  splash.sprite = "world/sky/splash.svg";
+  splash.maxParticles = 60;
+  splash.emissionRate = 45.f;
+  splash.lifetime = {0.25f, 0.4f};
+  splash.speed = {0.4f, 1.2f};
+  splash.spreadDegrees = 70.f;
+  splash.gravity = {0.f, -4.f};
+  splash.sizeRange = {0.18f, 0.3f};
+  splash.shapeExtents = {kCoverHalfWidth, 0.05f};
+  splash.startColor = Color::rgb(215, 235, 255, 210);
+  splash.endColor = Color::rgb(215, 235, 255, 0);
+  splash.localSpace = true;
+  splash.sortingLayer = Weather;
+  return p;
+}
+
+ParticleSystem& snow(engine::World& w, GameObject& camera) {
+  GameObject& o = w.createObject("Snow", &camera);
+  o.transform.localPosition = {0.f, kViewHalfHeight + 0.5f};
+  auto& p = o.addComponent<ParticleSystem>();
+  p.sprite = "world/sky/snowflake.svg";
+  p.maxParticles = 320;
+  p.emissionRate = 30.f;
+  p.lifetime = {9.f, 11.f};
+  p.speed = {0.9f, 1.4f};
+  p.direction = {0.f, -1.f};
+  p.spreadDegrees = 20.f;
+  p.sway = 0.6f;
+  p.spinRange = {-40.f, 40.f};
+  p.sizeRange = {0.12f, 0.26f};
+  p.shapeExtents = {kCoverHalfWidth, 0.2f};
+  p.startColor = Color::rgb(255, 255, 255, 235);
+  p.endColor = Color::rgb(255, 255, 255, 160);
+  p.localSpace = true;
+  p.sortingLayer = Weather;
+  return p;
+}
+
+}  // namespace
+
+void buildSkyLayer(engine::World& w, GameObject& camera) {
+  static const bool maskReady = [] {
+    engine::SpriteLibrary::registerSvg(kSkyMask, R"(<svg xmlns="http://www.w3.org/2000/svg" width="64" height="64" viewBox="0 0 64 64"><rect x="0" y="0" width="64" height="64" fill="#FFFFFF"/></svg>)");
+    return true;
+  }();
+  (void)maskReady;
+  auto& cycle = w.createObject("LightingSystem").addComponent<game::LightingSystem>();
+  cycle.bgSkyColors = sky::skyFog();
+  cycle.bgSkyColorTop = sky::skyTop();
+  cycle.bgSkyColorBot = sky::skyBottom();
+  cycle.lightColors = sky::daylight();
+  cycle.moonCurve = sky::moonPath();
+  cycle.moonLightIntensity = sky::moonGlow();
+  cycle.timeOfDay = kStartHour;
+  cycle.relativeObj = &camera;
+
+  // The backdrop: one shared gradient material, so the cycle writes two colours per step.
+  auto skyMaterial = std::make_shared<engine::Material>("Sky", engine::Shader::SkyGradient);
+  skyMaterial->setColor("Color_Top", cycle.bgSkyColorTop.evaluate(kStartHour / 24.f));
+  skyMaterial->setColor("Color_Bot", cycle.bgSkyColorBot.evaluate(kStartHour / 24.f));
+  GameObject& backdrop = sprite(w, &camera, "SkyBackdrop", kSkyMask, {0.f, 0.f},
+                                {2.f * kCoverHalfWidth, 2.f * kViewHalfHeight + 0.4f}, Sky, Backdrop);
+  auto* backdropRenderer = backdrop.getComponent<engine::SpriteRenderer>();
+  backdropRenderer->setSharedMaterial(skyMaterial);
+  cycle.bgSprite.push_back(backdropRenderer);
+
+  auto& skylight = w.createObject("Skylight").addComponent<engine::Light2D>();
+  skylight.kind = engine::Light2D::Kind::Global;
+  skylight.color = cycle.lightColors.evaluate(kStartHour / 24.f);
+
+  GameObject& sun = sprite(w, &camera, "Sun", "world/sun.svg", {}, {1.8f, 1.8f}, Sky, Sun);
+  sprite(w, &sun, "Sun Glow", "world/sky/sun_glow.svg", {}, {4.2f, 4.2f}, Sky, Sun - 1).getComponent<engine::SpriteRenderer>()->additive = true;
+  auto& arc = sun.addComponent<sky::SunArc>();
+  arc.cycle = &cycle;
+  sun.transform.localPosition = arc.placeAt(kStartHour);
+
+  GameObject& moon = sprite(w, &camera, "Moon", "world/sky/moon.svg", {0.f, 3.3f}, {1.5f, 1.5f}, Sky, Moon);
+  moon.transform.localPosition.x = cycle.moonCurve.evaluate(kStartHour / 24.f);
+  auto& moonLight = moon.addComponent<engine::Light2D>();
+  moonLight.kind = engine::Light2D::Kind::Point;
+  moonLight.color = Color::rgb(110, 125, 180);  // a soft halo: the moon must not wash out the HUD
+  moonLight.radius = 2.2f;
+  moonLight.setEnabled(false);  // a morning start: the cycle switches it on at nightfall
+  cycle.moonObj = &moon;
+  cycle.moonLight = &moonLight;
+
+  cycle.star = &stars(w, camera);
+  cycle.rain = &rain(w, camera);
+  cycle.snow = &snow(w, camera);
+
+  // Far clouds drift slower than near ones; both bands tile without a seam.
+  auto& tint = w.createObject("CloudTint").addComponent<sky::VehicleCloudTint>();
+  tint.farClouds = parallaxStrip(w, camera, "Clouds Far", cloudBandSprite(2), 3.1f, {18.f, 3.f}, FarBackdrop, 0.9f, 1);
+  tint.nearClouds = parallaxStrip(w, camera, "Clouds Near", cloudBandSprite(0), 1.6f, {24.f, 4.f}, FarBackdrop, 0.75f, 2);
+  parallaxStrip(w, camera, "Hills Far", "world/hills_far.svg", -3.6f, {16.f, 4.f}, FarBackdrop, 0.6f);
+  parallaxStrip(w, camera, "Hills Near", "world/hills_near.svg", -4.3f, {16.f, 4.f}, NearBackdrop, 0.3f);
+}
+
+}  // namespace content
