@@ -8,6 +8,7 @@
 #include <iostream>
 #include <sstream>
 
+#include "app/autopilot.h"
 #include "app/run_warp.h"
 #include "content/scenes/scenes.h"
 #include "game/run/game_state_manager.h"
@@ -41,6 +42,22 @@ std::uint64_t fnv(std::uint64_t h, const void* data, std::size_t n) {
   return h;
 }
 
+// Scripts and tests pick how every ad ends; a person at the window decides for themselves.
+void applyAdsMode(engine::RewardedAds& ads, AdsMode mode, bool headless) {
+  using Auto = engine::RewardedAds::AutoAction;
+  engine::RewardedAds::Config& c = ads.config;
+  c.autoAction = headless ? Auto::Complete : Auto::None;  // the fault modes keep this ending
+  switch (mode) {
+    case AdsMode::Default: break;
+    case AdsMode::Complete: c.autoAction = Auto::Complete; break;
+    case AdsMode::Manual: c.autoAction = Auto::None; break;
+    case AdsMode::Skip: c.autoAction = Auto::Skip; break;
+    case AdsMode::FailLoad: c.failLoad = true; break;
+    case AdsMode::FailShow: c.failShow = true; break;
+    case AdsMode::Unknown: c.endUnknown = true; break;
+  }
+}
+
 }  // namespace
 
 std::unique_ptr<engine::Runtime> makeRuntime(const Options& options, const std::filesystem::path& dataFolder) {
@@ -53,6 +70,7 @@ std::unique_ptr<engine::Runtime> makeRuntime(const Options& options, const std::
   // The progress file is this folder's path with "Progress" appended, so it lands beside the
   // folder: inside the data folder as <data>/saveProgress.
   runtime->platformServices().persistentDataPath = (dataFolder / "save").string();
+  applyAdsMode(runtime->ads(), options.ads, options.headless);
   content::registerContent(runtime->world());
   return runtime;
 }
@@ -133,6 +151,18 @@ int run(const std::vector<std::string>& args) {
     engine::GameObject& warp = runtime->world().createObject("RunWarp");
     warp.addComponent<RunWarp>().metres = static_cast<float>(options.startAt);
     runtime->world().dontDestroyOnLoad(warp);
+  }
+  if (options.timeOfDay || !options.season.empty()) {
+    engine::GameObject& warp = runtime->world().createObject("SkyWarp");
+    auto& sky = warp.addComponent<SkyWarp>();
+    sky.hours = options.timeOfDay ? static_cast<float>(*options.timeOfDay) : -1.f;
+    sky.season = options.season;
+    runtime->world().dontDestroyOnLoad(warp);
+  }
+  if (options.autopilot) {
+    engine::GameObject& pilot = runtime->world().createObject("Autopilot");
+    pilot.addComponent<Autopilot>();
+    runtime->world().dontDestroyOnLoad(pilot);
   }
 
   if (options.headless) {

@@ -2,6 +2,7 @@
 
 #include <charconv>
 #include <cmath>
+#include <utility>
 
 namespace app {
 
@@ -21,6 +22,16 @@ std::uint64_t whole(const std::string& option, const std::string& text) {
   if (ec != std::errc() || p != text.data() + text.size())
     throw UsageError{"option " + option + " needs a whole number, not '" + text + "'"};
   return v;
+}
+
+AdsMode adsMode(const std::string& text) {
+  static const std::pair<const char*, AdsMode> modes[] = {
+      {"complete", AdsMode::Complete}, {"skip", AdsMode::Skip},       {"fail-load", AdsMode::FailLoad},
+      {"fail-show", AdsMode::FailShow}, {"unknown", AdsMode::Unknown}, {"manual", AdsMode::Manual},
+  };
+  for (const auto& [word, mode] : modes)
+    if (text == word) return mode;
+  throw UsageError{"option --ads needs complete, skip, fail-load, fail-show, unknown or manual, not '" + text + "'"};
 }
 
 }  // namespace
@@ -52,6 +63,16 @@ Options parseOptions(const std::vector<std::string>& args) {
     else if (a == "--scene") o.scene = value();
     else if (a == "--start-at") o.startAt = number(a, value());
     else if (a == "--state-out") o.stateOut = value();
+    else if (a == "--ads") o.ads = adsMode(value());
+    else if (a == "--autopilot") o.autopilot = true;
+    else if (a == "--time-of-day") {
+      o.timeOfDay = number(a, value());
+      if (!(*o.timeOfDay >= 0.0 && *o.timeOfDay <= 24.0)) throw UsageError{"option --time-of-day needs an hour from 0 to 24"};
+    } else if (a == "--season") {
+      o.season = value();
+      if (o.season != "summer" && o.season != "rain" && o.season != "winter")
+        throw UsageError{"option --season needs summer, rain or winter, not '" + o.season + "'"};
+    }
     else if (a == "prefs" && i == 0) o.command.push_back(a);
     else throw UsageError{"unknown option '" + a + "'"};
   }
@@ -82,6 +103,14 @@ usage: aerostat [options]
   --start-at METRES      every run starts as if that far in: the camera speed and the
                          spawner's difficulty of a late run (screenshots, balancing)
   --state-out FILE       headless: write the end state there as well
+  --ads MODE             how rewarded-ad clips end: complete (watched through),
+                         skip (SKIP pressed once offered), fail-load, fail-show, unknown
+                         (watched, but the result is lost) or manual (the player
+                         watches or presses SKIP); default complete headless,
+                         manual in a window
+  --autopilot            a steady pilot starts every run and flies it (demos, screenshots)
+  --time-of-day H        the game scene opens at this hour, 0 to 24 (screenshots)
+  --season S             ... and in this season: summer, rain or winter
   --help                 this text
 )";
 }

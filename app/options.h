@@ -8,6 +8,9 @@
 
 namespace app {
 
+/// How the rewarded-ad clips end (--ads). Default: Complete headless, Manual in a window.
+enum class AdsMode { Default, Complete, Skip, FailLoad, FailShow, Unknown, Manual };
+
 struct Options {
   bool help = false;
   bool headless = false;
@@ -22,6 +25,10 @@ struct Options {
   std::string scene;                   // first scene; empty: the boot scene
   double startAt = 0.0;                // metres a run starts at (screenshots, balancing)
   std::optional<std::filesystem::path> stateOut;  // headless: where the end state goes
+  AdsMode ads = AdsMode::Default;
+  bool autopilot = false;              // a steady pilot starts and flies every run
+  std::optional<double> timeOfDay;     // the game scene opens at this hour
+  std::string season;                  // ... and in this season
   std::vector<std::string> command;    // "prefs ..." words
 };
 

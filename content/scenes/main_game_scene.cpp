@@ -1,10 +1,11 @@
 #include "content/missions/catalogue.h"
 #include "content/scenes/scenes.h"
+#include "content/scenes/sky_layer.h"
 #include "content/scenes/spawner_settings.h"
 #include "content/templates/obstacles.h"
 #include "content/templates/powerups.h"
-#include "content/templates/sprite_object.h"
 #include "content/templates/vehicles.h"
+#include "content/ui/run_end_screens.h"
 #include "content/ui/ui_kit.h"
 #include "game/audio_settings/cs_audio_manager.h"
 #include "game/economy/cs_spawn_player_template.h"
@@ -14,6 +15,7 @@
 #include "game/powerups/power_up_sliders.h"
 #include "game/powerups/upgrade_stats.h"
 #include "game/run/camera_movement.h"
+#include "game/run/game_over.h"
 #include "game/run/game_state_manager.h"
 #include "game/run/pause_menu.h"
 #include "game/run/player.h"
@@ -22,7 +24,6 @@
 #include "game/run/score_manager.h"
 #include "game/world/coin_manager.h"
 #include "game/world/master_spawn_manager_2.h"
-#include "game/world/parallax.h"
 #include "platform/physics/collider2d.h"
 #include "platform/physics/rigidbody2d.h"
 #include "platform/render/render_components.h"
@@ -36,9 +37,6 @@ using engine::Vec2;
 
 namespace {
 
-// Sorting layers of the world, back to front.
-enum Layer { Sky = -100, FarBackdrop = -50, NearBackdrop = -40, Actors = 0 };
-
 // How the balloon flies: a tap is a short hop, holding climbs steadily, letting go sinks
 // gently. Terminal climb (thrust/mass - g*scale)/drag = 4.2 u/s, terminal fall g*scale/drag =
 // 2.4 u/s, and drag 2.5 answers a touch within about 0.4 s.
@@ -47,40 +45,6 @@ constexpr float kBalloonGravityScale = 0.6f;
 constexpr float kBalloonDrag = 2.5f;
 constexpr float kBalloonThrust = 16.4f;
 constexpr float kViewHalfHeight = 5.f;
-
-GameObject& sprite(engine::World& w, GameObject* parent, const std::string& name, const std::string& art, Vec2 pos,
-                   Vec2 size, int layer, int order = 0) {
-  return spriteObject(w, parent, name, art, pos, size, {layer, order});
-}
-
-/// A strip of five tiles that scrolls behind the run: it hops by one tile, so two spare tiles
-/// on each side keep any screen width covered.
-void parallaxStrip(engine::World& w, GameObject& camera, const std::string& name, const std::string& art, float y,
-                   Vec2 tile, int layer, float effect, int order = 0) {
-  GameObject& strip = sprite(w, nullptr, name, art, {0.f, y}, tile, layer, order);
-  for (float side : {-2.f, -1.f, 1.f, 2.f})
-    sprite(w, &strip, name + " Tile", art, {side * tile.x, 0.f}, tile, layer, order);
-  auto& p = strip.addComponent<game::Parallax>();
-  p.cam = &camera;
-  p.parallaxEffect = effect;
-}
-
-void buildSky(engine::World& w, GameObject& camera) {
-  GameObject& sky = w.createObject("Sky", &camera);
-  auto& mesh = sky.addComponent<engine::MeshRenderer>();
-  const Color top = Color::rgb(64, 132, 214), bottom = Color::rgb(190, 226, 250);
-  // Wide enough for any phone aspect; the camera carries it.
-  mesh.vertices = {{{-20.f, 6.f}, top}, {{20.f, 6.f}, top}, {{20.f, -6.f}, bottom}, {{-20.f, -6.f}, bottom}};
-  mesh.indices = {0, 1, 2, 0, 2, 3};
-  mesh.sortingLayer = Sky;
-  sprite(w, &camera, "Sun", "world/sun.svg", {6.2f, 3.1f}, {1.8f, 1.8f}, Sky, 1);
-
-  // Far clouds drift slower than near ones; both bands tile without a seam.
-  parallaxStrip(w, camera, "Clouds Far", cloudBandSprite(2), 3.1f, {18.f, 3.f}, FarBackdrop, 0.9f, 1);
-  parallaxStrip(w, camera, "Clouds Near", cloudBandSprite(0), 1.6f, {24.f, 4.f}, FarBackdrop, 0.75f, 2);
-  parallaxStrip(w, camera, "Hills Far", "world/hills_far.svg", -3.6f, {16.f, 4.f}, FarBackdrop, 0.6f);
-  parallaxStrip(w, camera, "Hills Near", "world/hills_near.svg", -4.3f, {16.f, 4.f}, NearBackdrop, 0.3f);
-}
 
 /// Solid edges just outside the top and bottom of the view keep the balloon on screen.
 void buildViewEdges(engine::World& w, GameObject& camera) {
@@ -126,7 +90,7 @@ void buildMainGameScene(engine::World& w) {
   GameObject& camera = w.createObject("Main Camera");
   camera.setTag("MainCamera");
   camera.addComponent<engine::Camera>().orthographicSize = kViewHalfHeight;
-  buildSky(w, camera);
+  buildSkyLayer(w, camera);
   buildViewEdges(w, camera);
   // What drifts past the left edge of the view is cleaned up there.
   engine::instantiate(w, border(), camera.transform.position() + Vec2{kBorderLocalX, 0.f}, 0.f, &camera);
@@ -278,6 +242,16 @@ void buildMainGameScene(engine::World& w) {
   pause.objStateManager = &state;
   pause.pauseMenuUI = &menu;
   pause.PauseButton = &pauseButton.gameObject();
+
+  // The end of a run: revive offer, level up, new level, game over.
+  auto& over = manager.addComponent<game::GameOver>();
+  over.objSaveLoad = manager.getComponent<game::SaveLoadProgress>();
+  over.objStateManager = &state;
+  over.coinManagerobj = &coins;
+  over.scoreManagerobj = &score;
+  over.runTrackerobj = manager.getComponent<game::RunTracker>();
+  over.ToDisable = {&hud};
+  buildRunEndScreens(w, canvas, over);
 }
 
 }  // namespace content

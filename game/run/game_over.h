@@ -1,6 +1,7 @@
 #pragma once
 // The end of a run: the revive offer, the level-up and new-level screens, the game-over
 // screen, and the way back into a new run or to the home screen.
+#include <string>
 #include <vector>
 
 #include "platform/core/component.h"
@@ -65,6 +66,18 @@ class GameOver : public engine::Component {
   void Home();
   void DoubleCoinAd();
   void RevivePlayer();
+
+ private:
+  engine::Routine levelUpAfter(float sec);
+  engine::Routine gameOverAfter(float sec);
+  void leave(bool pauseOnHome);
+  CurrentGoalHandler* tracker();
+  // One run end moves on once: a second level-up check would pay the reward twice, a second
+  // game-over screen would undo a coin doubling, a second leave would bank the coins twice.
+  bool levelUpChecked_ = false;
+  bool newLevelShown_ = false;
+  bool gameOverShown_ = false;
+  bool leaving_ = false;
 };
 
 }  // namespace game

@@ -9,6 +9,7 @@ class AudioDevice;
 class Input;
 class Display;
 class PlatformServices;
+class RewardedAds;
 
 struct Services {
   PrefStore* prefs = nullptr;
@@ -16,6 +17,7 @@ struct Services {
   Input* input = nullptr;
   Display* display = nullptr;
   PlatformServices* platform = nullptr;
+  RewardedAds* ads = nullptr;
 };
 
 }  // namespace engine

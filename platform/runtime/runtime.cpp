@@ -14,12 +14,18 @@ Runtime::Runtime(std::unique_ptr<PrefStore> prefs, std::unique_ptr<AudioDevice> 
   s.input = &input_;
   s.display = &display_;
   s.platform = &services_;
+  s.ads = &ads_;
   world_ = std::make_unique<World>(s, seed);
   world_->setPhysics(std::make_unique<Box2DPhysics>());
   world_->onInputPhase = [this](World& w) {
     input_.beginFrame();
     ui_.process(w, input_, static_cast<float>(display_.width), static_cast<float>(display_.height));
+    // After the UI, so a SKIP pressed this frame ends the clip this frame; unscaled, since
+    // the game behind may be paused.
+    ads_.advance(w.time().unscaledDeltaTime);
   };
+  ads_.attach(world_.get());
+  ads_.initialize(services_.isIOS() ? kAdsGameIdIOS : kAdsGameIdAndroid, kAdsTestMode);
 }
 
 Runtime::~Runtime() {

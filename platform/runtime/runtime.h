@@ -13,6 +13,7 @@
 #include "platform/input/input.h"
 #include "platform/prefs/pref_store.h"
 #include "platform/services/platform_services.h"
+#include "platform/services/rewarded_ads.h"
 #include "platform/ui/ui.h"
 
 namespace engine {
@@ -33,8 +34,14 @@ class Runtime {
   Input& input() { return input_; }
   Display& display() { return display_; }
   PlatformServices& platformServices() { return services_; }
+  RewardedAds& ads() { return ads_; }
   World& world() { return *world_; }
   UISystem& ui() { return ui_; }
+
+  /// The app's ids with the ad service: public values every install carries, not secrets.
+  static constexpr const char* kAdsGameIdAndroid = "aerostat-android-5731";
+  static constexpr const char* kAdsGameIdIOS = "aerostat-ios-5732";
+  static constexpr bool kAdsTestMode = true;
 
  private:
   std::unique_ptr<PrefStore> prefs_;
@@ -42,6 +49,7 @@ class Runtime {
   Input input_;
   Display display_;
   PlatformServices services_;
+  RewardedAds ads_;  // outlives the world, whose overlay buttons reach it
   UISystem ui_;
   std::unique_ptr<World> world_;
 };

@@ -5,6 +5,9 @@
 
 namespace engine {
 
+/// The platform the app runs on; the desktop is neither phone, so it picks no iOS-only ids.
+enum class RuntimePlatform { LinuxPlayer, Android, IPhonePlayer };
+
 class PlatformServices {
  public:
   /// Starts the services' initialisation; it completes on its own, nobody waits for it.
@@ -17,6 +20,9 @@ class PlatformServices {
   /// The app's persistent-data folder as the platform reports it (no trailing separator);
   /// empty when the app has none (tests that keep no files).
   std::string persistentDataPath;
+
+  RuntimePlatform runtimePlatform = RuntimePlatform::LinuxPlayer;
+  bool isIOS() const { return runtimePlatform == RuntimePlatform::IPhonePlayer; }
 
  private:
   bool initialized_ = false;

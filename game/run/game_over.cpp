@@ -1,0 +1,228 @@
+#include "game/run/game_over.h"
+
+#include <algorithm>
+#include <cstdint>
+#include <limits>
+#include <string>
+
+#include "game/audio_settings/cs_audio_manager.h"
+#include "game/missions/current_goal_handler.h"
+#include "game/missions/save_load_progress.h"
+#include "game/run/game_start_handler.h"
+#include "game/run/game_state_manager.h"
+#include "game/run/process_state.h"
+#include "game/run/run_tracker.h"
+#include "game/run/score_manager.h"
+#include "game/run/stored_keys.h"
+#include "game/world/coin_manager.h"
+#include "platform/core/log.h"
+#include "platform/core/world.h"
+#include "platform/prefs/pref_store.h"
+#include "platform/render/particles.h"
+#include "platform/ui/ui.h"
+
+namespace game {
+
+namespace {
+
+constexpr float kReviveSeconds = 7.f;
+constexpr float kLevelUpAfterSecondCrash = 2.f;
+constexpr float kNewLevelSeconds = 5.f;
+
+// The levels whose completion asks the player for a store review.
+bool requestsReview(std::int32_t level) { return level == 5 || level == 8 || level == 15 || level == 25; }
+
+// Panels nest their values in rows, so look through every descendant, shown or not.
+engine::GameObject* descendant(engine::GameObject& root, const std::string& name) {
+  for (engine::GameObject* child : root.transform.children()) {
+    if (child->name() == name) return child;
+    if (engine::GameObject* found = descendant(*child, name)) return found;
+  }
+  return nullptr;
+}
+
+engine::GameObject* childOf(const engine::Ref<engine::GameObject>& panel, const std::string& name) {
+  return panel ? descendant(*panel, name) : nullptr;
+}
+
+void setText(const engine::Ref<engine::GameObject>& holder, std::int32_t value) {
+  if (!holder) return;
+  if (auto* label = holder->getComponent<engine::Label>()) label->text = std::to_string(value);
+}
+
+void show(const engine::Ref<engine::GameObject>& o, bool active) {
+  if (o) o->setActive(active);
+}
+
+}  // namespace
+
+CurrentGoalHandler* GameOver::tracker() {
+  // A duplicate from a reloaded scene hides itself, so a live search finds the survivor.
+  if (!objCurrentGoalHandler || !objCurrentGoalHandler->gameObject().activeInHierarchy())
+    objCurrentGoalHandler = world().findObjectOfType<CurrentGoalHandler>();
+  return objCurrentGoalHandler.get();
+}
+
+void GameOver::awake() {
+  isWatchingAd = false;
+  m_startHandler = world().find("GamehomeHandler");
+  scoreToDisplay = childOf(gameOverPanel, "ScoreValue");
+  coinToDisplay = childOf(gameOverPanel, "CoinCollectedValue");
+  levelUpCoin = childOf(levelUpPanel, "CoinToGiveValue");
+  currencyImage = childOf(levelUpPanel, "CurrencyImage");
+  objCurrentGoalHandler = world().findObjectOfType<CurrentGoalHandler>();
+}
+
+void GameOver::fixedUpdate() {
+  GameStateManager* state = objStateManager.get();
+  if (!state || state->CurrentState != ProcessState::Dead) return;
+  for (auto& o : ToDisable) show(o, false);
+  if (isWatchingAd) {
+    // The revive was spent on this run: no second offer.
+    startRoutine(levelUpAfter(kLevelUpAfterSecondCrash));
+    if (auto* audio = world().findObjectOfType<csAudioManager>()) audio->PlaySound("gameover");
+  } else {
+    reviveCountdown = startRoutine(reviveTimer(kReviveSeconds));
+    show(reviveSlider, true);
+  }
+  state->SetState(ProcessState::WaitRevive);
+}
+
+engine::Routine GameOver::reviveTimer(float sec) {
+  float remaining = sec;
+  // Frame time, scaled: a pause holds the offer where it is.
+  while (remaining > 0.f) {
+    if (auto* s = slider.get()) s->setValue(remaining);
+    co_await engine::nextFrame();
+    remaining -= time().deltaTime;
+  }
+  show(reviveSlider, false);
+  if (!isWatchingAd) LoadLevelUpScreen();
+}
+
+engine::Routine GameOver::levelUpAfter(float sec) {
+  co_await engine::seconds(sec);
+  LoadLevelUpScreen();
+}
+
+engine::Routine GameOver::gameOverAfter(float sec) {
+  co_await engine::seconds(sec);
+  LoadGameOverScreen();
+}
+
+void GameOver::StopReviveCountdown() { stopRoutine(reviveCountdown); }
+
+void GameOver::LoadLevelUpScreen() {
+  if (levelUpChecked_) return;
+  levelUpChecked_ = true;
+
+  CurrentGoalHandler* t = tracker();
+  if (!t || !t->levelComplete()) {
+    didLevelUp = false;
+    LoadGameOverScreen();
+    return;
+  }
+  if (requestsReview(t->currentLevel))
+    if (engine::PrefStore* prefs = world().services().prefs) prefs->setInt(keys::IsReviewRequested.name, 1);
+  didLevelUp = true;
+
+  const std::int32_t amount = t->getCurrentLevelReward();
+  auto showReward = [&](const std::string& sprite) {
+    setText(levelUpCoin, amount);
+    if (currencyImage)
+      if (auto* image = currencyImage->getComponent<engine::Image>()) image->sprite = sprite;
+  };
+  switch (t->getCurrentLevelRewardType()) {
+    case 0:
+      showReward(coinImg);
+      if (auto* r = runTrackerobj.get()) r->addCoins(amount);
+      break;
+    case 1:
+      showReward(shardImg);
+      if (auto* c = coinManagerobj.get()) c->AddRewards(amount, 1);
+      break;
+    case 2:
+      showReward(aiCoinImg);
+      if (auto* c = coinManagerobj.get()) c->AddRewards(amount, 2);
+      break;
+    default:
+      break;
+  }
+  if (t->levelComplete()) t->levelUp();
+  show(levelUpPanel, true);
+  for (auto& p : levelupParticles)
+    if (p) p->play();
+  t->resetSingleRunProgressAddCumulative();
+}
+
+void GameOver::LoadNewLevelScreen() {
+  if (newLevelShown_ || gameOverShown_) return;
+  newLevelShown_ = true;
+  show(levelUpPanel, false);
+  show(newLevelPanel, true);
+  startRoutine(gameOverAfter(kNewLevelSeconds));
+}
+
+void GameOver::LoadGameOverScreen() {
+  // A second showing would read the run's coins again and undo a doubling.
+  if (gameOverShown_) return;
+  gameOverShown_ = true;
+  show(levelUpPanel, false);
+  show(newLevelPanel, false);
+  if (auto* s = objSaveLoad.get()) s->Save();
+  show(gameOverPanel, true);
+  runCoin = coinManagerobj ? coinManagerobj->coinCollectedInRun : 0;
+  runScore = scoreManagerobj ? scoreManagerobj->scoreInRun() : 0;
+  if (totCoins && runTrackerobj) totCoins->text = std::to_string(runTrackerobj->getCoins());
+  setText(scoreToDisplay, runScore);
+  setText(coinToDisplay, runCoin);
+  if (auto* audio = world().findObjectOfType<csAudioManager>()) audio->GameOverLowerMusic();
+  if (auto* state = objStateManager.get()) state->SetState(ProcessState::ScoreWindow);
+}
+
+void GameOver::Restart() { leave(false); }
+
+void GameOver::Home() { leave(true); }
+
+void GameOver::leave(bool pauseOnHome) {
+  // The scene switches at the end of the frame; a second press before then must not bank again.
+  if (leaving_) return;
+  leaving_ = true;
+  if (auto* r = runTrackerobj.get()) r->addCoins(runCoin);
+  if (CurrentGoalHandler* t = tracker()) {
+    if (!didLevelUp) t->increaseCollectedCoins(runCoin);
+    if (t->levelComplete()) t->levelUp();
+    t->resetSingleRunProgressAddCumulative();
+  }
+  if (auto* s = objSaveLoad.get()) s->Save();
+  if (auto* handler = m_startHandler ? m_startHandler->getComponent<GameStartHandler>() : nullptr)
+    handler->setPauseOnHome(pauseOnHome);
+  else
+    engine::log::warning("no GamehomeHandler with a GameStartHandler: the reloaded scene opens as it likes");
+  world().loadScene(world().activeSceneName());
+}
+
+void GameOver::DoubleCoinAd() {
+  runCoin = static_cast<std::int32_t>(
+      std::min<std::int64_t>(2 * static_cast<std::int64_t>(runCoin), std::numeric_limits<std::int32_t>::max()));
+  setText(coinToDisplay, runCoin);
+}
+
+void GameOver::RevivePlayer() {
+  GameStateManager* state = objStateManager.get();
+  // An ad that reports back after the player has walked away from the offer revives nothing.
+  if (levelUpChecked_ || !state || state->CurrentState != ProcessState::WaitRevive) {
+    engine::log::warning("revive ignored: the run has already ended");
+    return;
+  }
+  world().collisionMatrix().ignoreLayerCollision(kPlayerLayer, kObstacleLayer, false);
+  if (engine::GameObject* player = world().findWithTag("Player")) {
+    engine::Vec2 p = player->transform.position();
+    player->transform.setPosition({p.x, 0.f});
+  }
+  // The countdown was stopped by the ad, so nothing else takes the offer off the screen.
+  show(reviveSlider, false);
+  state->SetState(ProcessState::Running);
+}
+
+}  // namespace game

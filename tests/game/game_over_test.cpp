@@ -1,0 +1,402 @@
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "content/ui/run_end_screens.h"
+#include "game/missions/current_goal_handler.h"
+#include "game/missions/progress_stream.h"
+#include "game/run/game_over.h"
+#include "game/run/game_start_handler.h"
+#include "game/run/player.h"
+#include "game/run/run_tracker.h"
+#include "game/run/score_manager.h"
+#include "game/world/coin_manager.h"
+#include "platform/core/log.h"
+#include "platform/render/particles.h"
+#include "tests/support/game_fixture.h"
+#include "tests/support/process.h"
+
+using game::ProcessState;
+
+namespace {
+
+// Every level holds one coin goal; the reward is 250 coins unless a test changes it.
+Levels catalogue(int levels, int coinTarget) {
+  Levels out;
+  for (int l = 1; l <= levels; ++l) {
+    LevelGoal level;
+    level.lvl = l;
+    level.rewardCoins = 250;
+    level.rewardType = 0;
+    Goal g;
+    g.isActive = true;
+    g.type = Goal::Type::CollectXCoins;
+    g.timeFrame = Goal::TimeFrame::AllTime;
+    g.targetValue = coinTarget;
+    g.title = "Collect " + std::to_string(coinTarget) + " coins on level " + std::to_string(l);
+    level.goals.push_back(g);
+    out.levels.push_back(level);
+  }
+  return out;
+}
+
+}  // namespace
+
+// The real game on the home screen, its progress file in a temporary folder and a small
+// mission catalogue whose goals the tests complete or leave open.
+class GameOverFlow : public testing_support::GameFixture {
+ protected:
+  testing_support::TempDir dir;
+
+  void SetUp() override {
+    GameFixture::SetUp();
+    rt->platformServices().persistentDataPath = (dir / "save").string();
+    toMainScene();
+    tracker().levelGoal = catalogue(30, 1000);
+    setLevel(1);
+  }
+
+  std::filesystem::path progressFile() const { return dir / "saveProgress"; }
+  game::CurrentGoalHandler& tracker() { return *game::CurrentGoalHandler::Instance; }
+  game::GameOver& over() { return *world().findObjectOfType<game::GameOver>(); }
+  game::CoinManager& coins() { return *world().findObjectOfType<game::CoinManager>(); }
+  engine::PrefStore& prefs() { return rt->prefs(); }
+  int stored(std::string_view key, int fallback = 0) { return prefs().getInt(key, fallback); }
+
+  void setLevel(int level) {
+    prefs().setInt("PlayerLevel", level);
+    tracker().getCurrentLevel();
+  }
+  void completeLevel() {
+    for (Goal& g : tracker().currentEntry()->goals) g.isAchieved = true;
+  }
+  bool shown(const std::string& name) {
+    engine::GameObject* o = world().find(name);
+    return o && o->activeInHierarchy();
+  }
+  std::string text(const std::string& name) {
+    engine::GameObject* o = world().find(name);
+    auto* l = o ? o->getComponent<engine::Label>() : nullptr;
+    return l ? l->text : "<no label " + name + ">";
+  }
+  /// A run that crashes into the revive offer.
+  void runAndCrash(int runCoins = 0) {
+    press("StartButton");
+    frames(5);
+    if (runCoins) coins().AddCoin(runCoins, 0);
+    world().findObjectOfType<game::Player>()->killPlayer();
+    frames(2);  // a frame does not always hold a physics step
+  }
+  /// A fresh game scene on the home screen; the mission tracker and its catalogue stay.
+  void reload() {
+    world().find("GamehomeHandler")->getComponent<game::GameStartHandler>()->setPauseOnHome(true);
+    world().reloadActiveScene();
+    frames(2);
+  }
+  std::string rewardLabel() { return over().levelUpCoin->getComponent<engine::Label>()->text; }
+  std::string rewardPicture() { return over().currencyImage->getComponent<engine::Image>()->sprite; }
+  content::NewLevelPanelView& newLevelCard() { return *world().findObjectOfType<content::NewLevelPanelView>(); }
+  std::optional<LevelGoal> savedProgress() {
+    std::string bytes = testing_support::slurp(progressFile());
+    std::vector<std::uint8_t> raw(bytes.begin(), bytes.end());
+    return readLevelGoal(raw);
+  }
+};
+
+TEST_F(GameOverFlow, CompletingCertainLevelsAsksForAReview) {
+  const struct {
+    int level;
+    int requested;
+  } cases[] = {{5, 1}, {8, 1}, {15, 1}, {25, 1}, {4, 0}, {6, 0}, {26, 0}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.level);
+    reload();
+    prefs().setInt("isReviewRequested", 0);
+    setLevel(c.level);
+    completeLevel();
+    runAndCrash();
+    press("NoThanks");
+    EXPECT_TRUE(shown("LevelUpPanel"));
+    EXPECT_EQ(stored("isReviewRequested"), c.requested);
+    EXPECT_EQ(stored("PlayerLevel"), c.level + 1);
+  }
+}
+
+TEST_F(GameOverFlow, CountdownRunsOnFrameTimeAndEndsOnTheGameOverScreen) {
+  prefs().setInt("TotalCoin", 100);
+  runAndCrash(12);
+  EXPECT_EQ(state()->GetState(), ProcessState::WaitRevive);
+  EXPECT_TRUE(shown("ReviveSlider"));
+  EXPECT_FALSE(shown("HUD")) << "run-only objects go at the crash";
+  EXPECT_EQ(audio->playCount("gameover"), 0u) << "the first crash offers a revive instead";
+  ASSERT_NE(over().slider.get(), nullptr);
+  EXPECT_NEAR(over().slider->value(), 7.f, 0.05f);
+
+  seconds(3.f);
+  EXPECT_NEAR(over().slider->value(), 4.f, 0.05f);
+  EXPECT_EQ(text("Seconds"), "4");
+
+  world().setTimeScale(0.f);
+  seconds(2.f);
+  EXPECT_NEAR(over().slider->value(), 4.f, 0.05f) << "a stopped clock holds the offer";
+  EXPECT_TRUE(shown("ReviveSlider"));
+  world().setTimeScale(1.f);
+
+  seconds(3.9f);
+  EXPECT_TRUE(shown("ReviveSlider"));
+  seconds(0.2f);
+  EXPECT_FALSE(shown("ReviveSlider"));
+  EXPECT_FALSE(shown("LevelUpPanel")) << "the level is not complete";
+  EXPECT_TRUE(shown("GameOverPanel"));
+  EXPECT_EQ(state()->GetState(), ProcessState::ScoreWindow);
+  EXPECT_EQ(text("CoinCollectedValue"), "12");
+  EXPECT_EQ(text("ScoreValue"), std::to_string(world().findObjectOfType<game::ScoreManager>()->scoreInRun()));
+  EXPECT_EQ(text("TotalCoinValue"), "100") << "the run's coins are banked only on leaving";
+}
+
+TEST_F(GameOverFlow, ASecondCrashAfterARevivePlaysGameOverAndChecksTwoSecondsLater) {
+  runAndCrash();
+  // What the revive ad does: stops the offer, marks the run, and pays with a revive.
+  over().StopReviveCountdown();
+  over().isWatchingAd = true;
+  over().RevivePlayer();
+  engine::GameObject* balloon = world().findWithTag("Player");
+  EXPECT_EQ(state()->GetState(), ProcessState::Running);
+  EXPECT_TRUE(world().collisionMatrix().collides(7, 10));
+  EXPECT_FLOAT_EQ(balloon->transform.position().y, 0.f);
+  EXPECT_FALSE(shown("ReviveSlider")) << "nothing else would take the offer away";
+  frames(2);
+  EXPECT_TRUE(shown("HUD"));
+
+  seconds(1.f);
+  balloon->getComponent<game::Player>()->killPlayer();
+  frames(2);
+  EXPECT_EQ(state()->GetState(), ProcessState::WaitRevive);
+  EXPECT_FALSE(shown("ReviveSlider"));
+  EXPECT_EQ(audio->playCount("gameover"), 1u);
+  seconds(1.9f);
+  EXPECT_FALSE(shown("GameOverPanel"));
+  seconds(0.2f);
+  EXPECT_TRUE(shown("GameOverPanel"));
+  EXPECT_EQ(state()->GetState(), ProcessState::ScoreWindow);
+}
+
+TEST_F(GameOverFlow, TheRewardIsPaidInTheLevelsCurrency) {
+  const struct {
+    int type;
+    const char* sprite;  // nullptr: the picture stays as built
+    int coins, shards, aiCoins;
+    const char* label;
+  } cases[] = {
+      {0, "ui/coin.svg", 250, 0, 0, "250"},
+      {1, "ui/shard.svg", 0, 250, 0, "250"},
+      {2, "ui/ai_coin.svg", 0, 0, 250, "250"},
+      {7, nullptr, 0, 0, 0, ""},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.type);
+    reload();
+    prefs().setInt("TotalCoin", 1000);
+    prefs().setInt("TotalShards", 20);
+    prefs().setInt("TotalAICoin", 30);
+    setLevel(3);
+    tracker().currentEntry()->rewardType = c.type;
+    completeLevel();
+    runAndCrash();
+    const std::string pictureBefore = rewardPicture();
+    press("NoThanks");
+
+    EXPECT_TRUE(shown("LevelUpPanel"));
+    EXPECT_EQ(rewardLabel(), c.label);
+    EXPECT_EQ(rewardPicture(), c.sprite ? std::string(c.sprite) : pictureBefore);
+    EXPECT_EQ(stored("TotalCoin"), 1000 + c.coins * game::RunTracker::coinMultiplier);
+    EXPECT_EQ(stored("TotalShards"), 20 + c.shards);
+    EXPECT_EQ(stored("TotalAICoin"), 30 + c.aiCoins);
+    EXPECT_EQ(stored("PlayerLevel"), 4) << "the level rises whatever the reward";
+    for (auto& p : over().levelupParticles) EXPECT_TRUE(p && p->isPlaying());
+
+    press("ContinueButton");
+    EXPECT_FALSE(shown("LevelUpPanel"));
+    EXPECT_TRUE(shown("NewLevelPanel"));
+    EXPECT_EQ(newLevelCard().levelTitle->text, "LEVEL 4");
+    EXPECT_EQ(newLevelCard().missionLines.at(0)->text, "Collect 1000 coins on level 4");
+    seconds(4.8f);
+    EXPECT_FALSE(shown("GameOverPanel"));
+    seconds(0.3f);
+    EXPECT_FALSE(shown("NewLevelPanel"));
+    EXPECT_TRUE(shown("GameOverPanel"));
+    EXPECT_EQ(text("TotalCoinValue"), std::to_string(1000 + c.coins)) << "the total includes a coin reward";
+  }
+}
+
+TEST_F(GameOverFlow, DoubledCoinsAreBankedAndReported) {
+  prefs().setInt("TotalCoin", 500);
+  runAndCrash(37);
+  press("NoThanks");
+  EXPECT_EQ(text("CoinCollectedValue"), "37");
+  over().DoubleCoinAd();
+  EXPECT_EQ(over().runCoin, 74);
+  EXPECT_EQ(text("CoinCollectedValue"), "74");
+  press("RestartButton");
+  frames(2);
+  EXPECT_EQ(stored("TotalCoin"), 500 + 74 * game::RunTracker::coinMultiplier);
+  const Goal& goal = tracker().levelGoal.levels[0].goals[0];
+  EXPECT_EQ(goal.progressValue, 74) << "the coin goal saw the doubled count";
+  EXPECT_EQ(stored("PlayerLevel"), 1);
+}
+
+TEST_F(GameOverFlow, ALevelCompletedByTheDoubledCountLevelsUpOnLeaving) {
+  const struct {
+    const char* button;
+    ProcessState next;
+  } cases[] = {{"RestartButton", ProcessState::Running}, {"HomeButton", ProcessState::Home}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.button);
+    reload();
+    tracker().levelGoal = catalogue(30, 60);
+    setLevel(2);
+    prefs().setInt("TotalCoin", 0);
+    runAndCrash(37);
+    press("NoThanks");
+    EXPECT_FALSE(shown("LevelUpPanel")) << "37 of 60";
+    over().DoubleCoinAd();
+    press(c.button);
+    EXPECT_EQ(stored("PlayerLevel"), 3);
+    EXPECT_EQ(stored("TotalCoin"), 74) << "no level reward on this path";
+    frames(2);
+    EXPECT_EQ(state()->GetState(), c.next);
+    EXPECT_FALSE(shown("GameOverPanel"));
+    EXPECT_FALSE(over().isWatchingAd);
+  }
+}
+
+TEST_F(GameOverFlow, TheRunEndSavesBeforeAndAfterTheFold) {
+  engine::log::Capture log;
+  runAndCrash(37);
+  press("NoThanks");
+  std::optional<LevelGoal> first = savedProgress();
+  ASSERT_TRUE(first.has_value());
+  EXPECT_EQ(first->lvl, 1);
+  EXPECT_EQ(first->goals[0].currentRunProgress, 37) << "the game-over screen saves the run unfolded";
+  EXPECT_EQ(first->goals[0].progressValue, 0);
+
+  press("HomeButton");
+  std::optional<LevelGoal> second = savedProgress();
+  ASSERT_TRUE(second.has_value());
+  EXPECT_EQ(second->goals[0].currentRunProgress, 0);
+  EXPECT_EQ(second->goals[0].progressValue, 37);
+  int saves = 0;
+  for (const std::string& line : log.lines()) saves += line.find(" Creating save file") != std::string::npos;
+  EXPECT_EQ(saves, 2);
+}
+
+TEST_F(GameOverFlow, ALevelUpSavesTheNewLevelBothTimes) {
+  completeLevel();
+  runAndCrash(5);
+  press("NoThanks");
+  press("ContinueButton");
+  seconds(5.1f);
+  ASSERT_TRUE(shown("GameOverPanel"));
+  ASSERT_TRUE(savedProgress().has_value());
+  EXPECT_EQ(savedProgress()->lvl, 2);
+  press("RestartButton");
+  ASSERT_TRUE(savedProgress().has_value());
+  EXPECT_EQ(savedProgress()->lvl, 2);
+  EXPECT_EQ(stored("PlayerLevel"), 2) << "the earlier level-up is not repeated on leaving";
+  EXPECT_EQ(stored("TotalCoin"), 250 + 5);
+}
+
+TEST_F(GameOverFlow, AWatchedReviveAdPutsTheBalloonBackIntoTheRun) {
+  rt->ads().config.loadSeconds = 0.1f;
+  rt->ads().config.autoAction = engine::RewardedAds::AutoAction::Complete;
+  runAndCrash();
+  seconds(0.5f);  // the ad has loaded
+  press("ReviveAdButton");
+  EXPECT_TRUE(over().isWatchingAd);
+  seconds(rt->ads().config.clipSeconds + 1.f);
+  EXPECT_EQ(state()->GetState(), ProcessState::Running);
+  EXPECT_FALSE(shown("ReviveSlider"));
+  EXPECT_FALSE(shown("GameOverPanel")) << "the stopped countdown did not run out meanwhile";
+}
+
+TEST_F(GameOverFlow, NoThanksLeavesAReviveAdThatNeverPaid) {
+  const struct {
+    const char* why;
+    bool failShow, endUnknown;
+    engine::RewardedAds::AutoAction action;
+  } cases[] = {
+      {"the show fails", true, false, engine::RewardedAds::AutoAction::Complete},
+      {"the player skips", false, false, engine::RewardedAds::AutoAction::Skip},
+      {"the ad ends unknown", false, true, engine::RewardedAds::AutoAction::Complete},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.why);
+    reload();
+    rt->ads().config.loadSeconds = 0.1f;
+    rt->ads().config.failShow = c.failShow;
+    rt->ads().config.endUnknown = c.endUnknown;
+    rt->ads().config.autoAction = c.action;
+    runAndCrash();
+    seconds(0.5f);
+    press("ReviveAdButton");
+    seconds(10.f);
+    EXPECT_EQ(state()->GetState(), ProcessState::WaitRevive) << "nothing else moves the run on";
+    EXPECT_TRUE(shown("ReviveSlider"));
+    press("NoThanks");
+    EXPECT_FALSE(shown("ReviveSlider"));
+    EXPECT_TRUE(shown("GameOverPanel"));
+    EXPECT_EQ(state()->GetState(), ProcessState::ScoreWindow);
+  }
+  over().RevivePlayer();  // an ad that reports back this late revives nothing
+  EXPECT_EQ(state()->GetState(), ProcessState::ScoreWindow);
+}
+
+TEST_F(GameOverFlow, NoThanksDuringTheCountdownChecksTheLevelOnce) {
+  prefs().setInt("TotalCoin", 0);
+  completeLevel();
+  runAndCrash();
+  seconds(2.f);
+  press("NoThanks");
+  EXPECT_TRUE(shown("LevelUpPanel"));
+  seconds(6.f);  // past the end the countdown would have had
+  over().LoadLevelUpScreen();
+  EXPECT_TRUE(shown("LevelUpPanel")) << "a second check would jump to the game-over screen";
+  EXPECT_FALSE(shown("GameOverPanel"));
+  EXPECT_EQ(stored("PlayerLevel"), 2);
+  EXPECT_EQ(stored("TotalCoin"), 250);
+}
+
+TEST_F(GameOverFlow, TwoFingersOnRestartAndHomeBankTheCoinsOnce) {
+  prefs().setInt("TotalCoin", 0);
+  runAndCrash(37);
+  press("NoThanks");
+  engine::Vec2 spots[2];
+  const char* buttons[2] = {"RestartButton", "HomeButton"};
+  for (int i = 0; i < 2; ++i) {
+    spots[i] = world().find(buttons[i])->getComponent<engine::UIRect>()->screenRect(1920.f, 1080.f).center();
+    rt->input().pressDown(10 + i, spots[i]);
+  }
+  frames(1);
+  for (int i = 0; i < 2; ++i) rt->input().release(10 + i, spots[i]);
+  frames(2);
+  EXPECT_EQ(stored("TotalCoin"), 37);
+  EXPECT_EQ(tracker().levelGoal.levels[0].goals[0].progressValue, 37);
+}
+
+TEST_F(GameOverFlow, PressingContinueTwiceKeepsADoubling) {
+  completeLevel();
+  runAndCrash(10);
+  press("NoThanks");
+  over().LoadNewLevelScreen();
+  seconds(5.1f);
+  over().DoubleCoinAd();
+  over().LoadNewLevelScreen();  // a late second press
+  seconds(5.1f);
+  EXPECT_FALSE(shown("NewLevelPanel"));
+  EXPECT_TRUE(shown("GameOverPanel"));
+  EXPECT_EQ(text("CoinCollectedValue"), "20");
+  EXPECT_EQ(over().runCoin, 20);
+}
