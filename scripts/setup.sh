@@ -6,7 +6,7 @@ AEROSTAT_PACKAGES=(
   libsdl2-dev libsdl2-mixer-dev libsdl2-ttf-dev libsdl2-image-dev
   libbox2d-dev libtweeny-dev libsqlite3-dev fonts-dejavu-core
 )
-AEROSTAT_TEST_PACKAGES=(libgtest-dev libbenchmark-dev xvfb xauth)
+AEROSTAT_TEST_PACKAGES=(libgtest-dev libbenchmark-dev xvfb xauth mono-mcs mono-runtime)
 
 aerostat_missing() {
   local missing=()

@@ -168,7 +168,8 @@ void buildSkyLayer(engine::World& w, GameObject& camera) {
   skylight.color = cycle.lightColors.evaluate(kStartHour / 24.f);
 
   GameObject& sun = sprite(w, &camera, "Sun", "world/sun.svg", {}, {1.8f, 1.8f}, Sky, Sun);
-  sprite(w, &sun, "Sun Glow", "world/sky/sun_glow.svg", {}, {4.2f, 4.2f}, Sky, Sun - 1).getComponent<engine::SpriteRenderer>()->additive = true;
+  auto* sunGlow = sprite(w, &sun, "Sun Glow", "world/sky/sun_glow.svg", {}, {4.2f, 4.2f}, Sky, Sun - 1).getComponent<engine::SpriteRenderer>();
+  sunGlow->additive = true;
   auto& arc = sun.addComponent<sky::SunArc>();
   arc.cycle = &cycle;
   sun.transform.localPosition = arc.placeAt(kStartHour);
@@ -186,6 +187,9 @@ void buildSkyLayer(engine::World& w, GameObject& camera) {
   cycle.star = &stars(w, camera);
   cycle.rain = &rain(w, camera);
   cycle.snow = &snow(w, camera);
+  auto& shade = cycle.gameObject().addComponent<sky::WeatherShade>();
+  shade.cycle = &cycle;
+  shade.sunParts = {sun.getComponent<engine::SpriteRenderer>(), sunGlow};
 
   // Far clouds drift slower than near ones; both bands tile without a seam.
   auto& tint = w.createObject("CloudTint").addComponent<sky::VehicleCloudTint>();

@@ -1,10 +1,12 @@
 #include "content/sky/sky_dressing.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include "game/sky/cs_bg_info.h"
 #include "game/sky/lighting_system.h"
 #include "platform/core/world.h"
+#include "platform/render/particles.h"
 
 namespace content::sky {
 
@@ -13,9 +15,9 @@ constexpr float kRise = 5.f, kSet = 19.f;
 }
 
 engine::Vec2 SunArc::placeAt(float hours) const {
-  if (hours <= kRise || hours >= kSet) return {halfWidth, horizon - 4.f};
+  if (hours <= kRise || hours >= kSet) return {setX, horizon - 4.f};
   float f = (hours - kRise) / (kSet - kRise);
-  return {engine::lerp(-halfWidth, halfWidth, f), horizon + height * std::sin(f * 3.14159265f)};
+  return {engine::lerp(riseX, setX, f), horizon + height * std::sin(f * 3.14159265f)};
 }
 
 void SunArc::fixedUpdate() {
@@ -30,6 +32,34 @@ void VehicleCloudTint::start() {
     if (auto* s = r.get()) s->color = info->getBaseCloudMainColour();
   for (auto& r : farClouds)
     if (auto* s = r.get()) s->color = info->getBaseCloudSecondColour();
+}
+
+// The world under clouds keeps more of its colour than the sky does.
+constexpr float kLightShare = 0.6f;
+
+engine::Color overcastOf(engine::Color c, float depth) {
+  const float l = 0.3f * c.r + 0.59f * c.g + 0.11f * c.b;
+  const engine::Color grey{l * 0.86f, l * 0.9f, l * 0.97f, c.a};
+  return engine::lerp(c, grey, depth);
+}
+
+void WeatherShade::lateUpdate() {
+  game::LightingSystem* c = cycle.get();
+  if (!c) return;
+  const auto falling = [](const engine::Ref<engine::ParticleSystem>& p) { return p.get() && p->isPlaying(); };
+  const float target = falling(c->rain) ? rainDepth : falling(c->snow) ? snowDepth : 0.f;
+  overcast_ = engine::moveTowards(overcast_, target, time().deltaTime / std::max(easeSeconds, 0.01f));
+  if (overcast_ <= 0.f && !shaded_) return;  // a clear sky is the cycle's alone
+  shaded_ = overcast_ > 0.f;
+  if (engine::Light2D* light = c->skylight.get()) light->color = overcastOf(c->GetCurrentDaylightColor(), overcast_ * kLightShare);
+  if (!c->bgSprite.empty())
+    if (engine::SpriteRenderer* bg = c->bgSprite.front().get(); bg && bg->sharedMaterial()) {
+      bg->sharedMaterial()->setColor("Color_Top", overcastOf(c->GetCurrentBGSkyTopColor(), overcast_));
+      bg->sharedMaterial()->setColor("Color_Bot", overcastOf(c->GetCurrentBGSkyBotColor(), overcast_));
+    }
+  const float sunAlpha = engine::clamp01(1.f - 1.6f * overcast_);
+  for (auto& part : sunParts)
+    if (engine::SpriteRenderer* r = part.get()) r->color.a = sunAlpha;
 }
 
 }  // namespace content::sky

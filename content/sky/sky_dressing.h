@@ -19,7 +19,10 @@ namespace content::sky {
 class SunArc : public engine::Component {
  public:
   engine::Ref<game::LightingSystem> cycle;
-  float halfWidth = 10.f;   // view units either side of the centre
+  // It rises ahead of the run and sets right of the balloon's column (which sits at -4.5),
+  // so the sun never hangs behind the balloon.
+  float riseX = 9.5f;       // local x where it rises
+  float setX = -1.5f;       // local x where it sets
   float horizon = -5.5f;    // local y where it rises and sets
   float height = 9.f;       // rise above the horizon at noon
   void fixedUpdate() override;
@@ -34,6 +37,27 @@ class VehicleCloudTint : public engine::Component {
   std::vector<engine::Ref<engine::SpriteRenderer>> nearClouds;
   std::vector<engine::Ref<engine::SpriteRenderer>> farClouds;
   void start() override;
+};
+
+/// A cloudy version of a colour: towards its own brightness in a cool grey, by `depth` 0..1.
+engine::Color overcastOf(engine::Color c, float depth);
+
+/// Rain and snow come with an overcast sky: while either falls, the skylight and the sky ramp
+/// ease towards grey and the sun fades. Worked out from the cycle's own colours every frame
+/// (after the cycle wrote them), so it never compounds and clears as the weather does.
+class WeatherShade : public engine::Component {
+ public:
+  engine::Ref<game::LightingSystem> cycle;
+  std::vector<engine::Ref<engine::SpriteRenderer>> sunParts;
+  float rainDepth = 0.55f;   // how overcast rain makes the sky, 0..1
+  float snowDepth = 0.35f;
+  float easeSeconds = 5.f;   // to go from clear to fully overcast
+  float overcast() const { return overcast_; }
+  void lateUpdate() override;
+
+ private:
+  float overcast_ = 0.f;
+  bool shaded_ = false;
 };
 
 }  // namespace content::sky

@@ -570,6 +570,7 @@ class StreamParser {
 
   bool classValues(std::size_t classIndex, int depth, Object& o) {
     const std::size_t n = classes_[classIndex].members.size();
+    o.values.reserve(n);  // n is bounded by the bytes its member names took
     for (std::size_t i = 0; i < n; ++i) {
       if (!spend()) return false;
       Value v;
@@ -768,8 +769,12 @@ class GraphReader {
     if (c.members.size() != N) return fail("unexpected member count");
     values.assign(N, nullptr);
     for (std::size_t i = 0; i < N; ++i) {
-      std::size_t k = 0;
-      while (k < N && c.members[i] != expected[k].name) ++k;
+      // Writers list the members in declared order: try that place before searching.
+      std::size_t k = i;
+      if (c.members[i] != expected[k].name) {
+        k = 0;
+        while (k < N && c.members[i] != expected[k].name) ++k;
+      }
       if (k == N || values[k]) return fail("unexpected member name");
       if (c.typed && !typeFits(c.types[i], expected[k].field)) return fail("unexpected member type");
       values[k] = &o.values[i];

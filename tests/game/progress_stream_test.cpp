@@ -385,6 +385,76 @@ TEST(ProgressStreamVariants, ClassRecordsWithoutMemberTypes) {
   expectSameLevel(level, *back);
 }
 
+// The standard lets a class record list its members in any order; the reader matches them by
+// name, and a name given twice is still refused.
+TEST(ProgressStreamVariants, MembersInAnotherOrder) {
+  const LevelGoal level = threeGoalLevel();
+  const std::vector<std::string> names = {
+      "isActive",      "isAchieved",    "timeFrame",    "type",         "powerup",
+      "destroyObject", "purchaseIndex", "targetValue",  "progressValue", "currentRunProgress",
+      "title",         "description",   "bufferint1",   "bufferint2",   "bufferfloat1",
+      "bufferfloat2",  "bufferstring1", "bufferstring2", "bufferbool1", "bufferbool2"};
+  auto values = [](const Goal& g, std::int32_t& nextId) {
+    std::vector<std::function<void(Stream&)>> v = {
+        [&g](Stream& s) { s.primBool(g.isActive); },
+        [&g](Stream& s) { s.primBool(g.isAchieved); },
+        [&g](Stream& s) { s.primInt(static_cast<std::int32_t>(g.timeFrame)); },
+        [&g](Stream& s) { s.primInt(static_cast<std::int32_t>(g.type)); },
+        [&g](Stream& s) { s.primInt(static_cast<std::int32_t>(g.powerup)); },
+        [&g](Stream& s) { s.primInt(static_cast<std::int32_t>(g.destroyObject)); },
+        [&g](Stream& s) { s.primInt(g.purchaseIndex); },
+        [&g](Stream& s) { s.primInt(g.targetValue); },
+        [&g](Stream& s) { s.primInt(g.progressValue); },
+        [&g](Stream& s) { s.primInt(g.currentRunProgress); },
+        [&g, &nextId](Stream& s) { s.string(nextId++, g.title); },
+        [&g, &nextId](Stream& s) { s.string(nextId++, g.description); },
+        [&g](Stream& s) { s.primInt(g.bufferint1); },
+        [&g](Stream& s) { s.primInt(g.bufferint2); },
+        [&g](Stream& s) { s.primSingle(g.bufferfloat1); },
+        [&g](Stream& s) { s.primSingle(g.bufferfloat2); },
+        [&g, &nextId](Stream& s) { s.string(nextId++, g.bufferstring1); },
+        [&g, &nextId](Stream& s) { s.string(nextId++, g.bufferstring2); },
+        [&g](Stream& s) { s.primBool(g.bufferbool1); },
+        [&g](Stream& s) { s.primBool(g.bufferbool2); }};
+    return v;
+  };
+  // order[i]: which member the record lists in place i.
+  auto stream = [&](const std::vector<std::size_t>& order) {
+    Stream s;
+    s.header().library();
+    s.u8(3).i32(1).str("LevelGoal").i32(4).str("goals").str("rewardType").str("lvl").str("rewardCoins").i32(2);
+    s.ref(3).primInt(level.rewardType).primInt(level.lvl).primInt(level.rewardCoins);
+    s.goalArray(3, 3).ref(4).ref(5).ref(6);
+    std::int32_t nextId = 10;
+    s.u8(3).i32(4).str("Goal").i32(20);
+    for (std::size_t k : order) s.str(names[k]);
+    s.i32(2);
+    for (std::int32_t id = 4; id <= 6; ++id) {
+      if (id > 4) s.u8(1).i32(id).i32(4);
+      auto v = values(level.goals[static_cast<std::size_t>(id - 4)], nextId);
+      for (std::size_t k : order) v[k](s);
+    }
+    return s.end().b;
+  };
+
+  std::vector<std::size_t> reversed;
+  for (std::size_t k = names.size(); k-- > 0;) reversed.push_back(k);
+  std::vector<std::size_t> swapped(names.size());
+  for (std::size_t k = 0; k < names.size(); ++k) swapped[k] = k ^ 1;  // neighbours trade places
+  for (const auto& order : {reversed, swapped}) {
+    std::string error;
+    auto back = readLevelGoal(stream(order), &error);
+    ASSERT_TRUE(back) << error;
+    expectSameLevel(level, *back);
+  }
+
+  std::vector<std::size_t> twice = swapped;
+  twice[3] = twice[2];  // one member named twice, another missing
+  std::string error;
+  EXPECT_FALSE(readLevelGoal(stream(twice), &error));
+  EXPECT_EQ(error, "unexpected member name");
+}
+
 TEST(ProgressStreamVariants, GoalsBeforeArrayAndRootLast) {
   const LevelGoal level = threeGoalLevel();
   Stream s;

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "content/scenes/sky_layer.h"
+#include "content/sky/sky_dressing.h"
 #include "content/sky/sky_palette.h"
 #include "game/missions/current_goal_handler.h"
 #include "game/sky/lighting_system.h"
@@ -390,15 +391,20 @@ TEST(SkyLayer, TimeAndSeasonSetAfterLoadShowOnTheNextFrame) {
   w.frame(kStep);
 
   const float t = cycle->timeOfDay / 24.f;
+  // The snow has just begun to cloud the sky over.
+  auto* shade = cycle->gameObject().getComponent<content::sky::WeatherShade>();
+  ASSERT_NE(shade, nullptr);
+  const float overcast = shade->overcast();
+  EXPECT_GT(overcast, 0.f);
   auto* skylight = w.find("Skylight")->getComponent<engine::Light2D>();
   EXPECT_EQ(skylight->kind, engine::Light2D::Kind::Global);
-  expectColor(skylight->color, content::sky::daylight().evaluate(t));
+  expectColor(skylight->color, content::sky::overcastOf(content::sky::daylight().evaluate(t), overcast * 0.6f));
   ASSERT_FALSE(cycle->bgSprite.empty());
   const auto& material = cycle->bgSprite.front()->sharedMaterial();
   ASSERT_NE(material, nullptr);
   EXPECT_EQ(material->shader(), engine::Shader::SkyGradient);
-  expectColor(material->getColor("Color_Top"), content::sky::skyTop().evaluate(t));
-  expectColor(material->getColor("Color_Bot"), content::sky::skyBottom().evaluate(t));
+  expectColor(material->getColor("Color_Top"), content::sky::overcastOf(content::sky::skyTop().evaluate(t), overcast));
+  expectColor(material->getColor("Color_Bot"), content::sky::overcastOf(content::sky::skyBottom().evaluate(t), overcast));
   float u = t - 1.f;  // after noon: the signed fraction is negative
   EXPECT_NEAR(cycle->moonObj->transform.position().x, content::sky::moonPath().evaluate(u) + 40.f, 1e-3f);
   EXPECT_TRUE(cycle->moonLight->enabled());

@@ -1,0 +1,396 @@
+#include "app/progress_command.h"
+
+#include <unistd.h>
+
+#include <cerrno>
+#include <charconv>
+#include <cmath>
+#include <cstdio>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <iostream>
+#include <iterator>
+#include <limits>
+#include <sstream>
+#include <system_error>
+
+#include "app/json.h"
+#include "game/missions/progress_stream.h"
+
+namespace app {
+
+namespace {
+
+namespace fs = std::filesystem;
+using json::Value;
+
+constexpr const char* kUsage =
+    "usage: aerostat progress show FILE\n"
+    "       aerostat progress write JSON|- FILE\n";
+
+// ----------------------------------------------------------------------------------------
+// LevelGoal to JSON
+
+void appendInt(std::string& out, std::int32_t v) { out += std::to_string(v); }
+
+void appendFloat(std::string& out, float f) {
+  if (std::isnan(f)) {
+    out += "\"NaN\"";
+  } else if (std::isinf(f)) {
+    out += f > 0 ? "\"Infinity\"" : "\"-Infinity\"";
+  } else {
+    char buf[32];
+    auto r = std::to_chars(buf, buf + sizeof buf, f);
+    out.append(buf, r.ptr);
+  }
+}
+
+class Printer {
+ public:
+  std::string out;
+
+  Printer& key(const char* name) {
+    out += first_ ? "" : ",";
+    first_ = false;
+    json::appendString(out, name);
+    out += ':';
+    return *this;
+  }
+  void open(char c) {
+    out += c;
+    first_ = true;
+  }
+  void close(char c) {
+    out += c;
+    first_ = false;
+  }
+  void integer(const char* name, std::int32_t v) {
+    key(name);
+    appendInt(out, v);
+  }
+  void boolean(const char* name, bool b) {
+    key(name);
+    out += b ? "true" : "false";
+  }
+  void single(const char* name, float f) {
+    key(name);
+    appendFloat(out, f);
+  }
+  void string(const char* name, const std::string& s) {
+    key(name);
+    json::appendString(out, s);
+  }
+
+ private:
+  bool first_ = true;
+};
+
+// ----------------------------------------------------------------------------------------
+// JSON to LevelGoal
+
+// Reads the members of one JSON object, each at most once, and then checks none was left.
+class Fields {
+ public:
+  Fields(const Value& object, std::string path, std::string& error)
+      : o_(object), path_(std::move(path)), error_(error), used_(object.members.size(), false) {}
+
+  const Value* take(const char* name, Value::Kind kind) {
+    if (!error_.empty()) return nullptr;
+    for (std::size_t i = 0; i < o_.members.size(); ++i) {
+      if (o_.members[i].first != name) continue;
+      used_[i] = true;
+      const Value& v = o_.members[i].second;
+      if (v.kind != kind)
+        return fail(name, std::string("expected ") + json::kindName(kind) + ", got " + json::kindName(v.kind));
+      return &v;
+    }
+    return fail(name, "missing");
+  }
+
+  void integer(const char* name, std::int32_t& out, std::int64_t lo = std::numeric_limits<std::int32_t>::min(),
+               std::int64_t hi = std::numeric_limits<std::int32_t>::max()) {
+    const Value* v = take(name, Value::Kind::Number);
+    if (!v) return;
+    const std::string& t = v->text;
+    if (t.find_first_of(".eE") != std::string::npos) {
+      fail(name, "expected an integer, got " + t);
+      return;
+    }
+    std::int64_t n = 0;
+    auto r = std::from_chars(t.data(), t.data() + t.size(), n);
+    if (r.ec != std::errc() || n < lo || n > hi) {
+      fail(name, t + " is out of range " + std::to_string(lo) + ".." + std::to_string(hi));
+      return;
+    }
+    out = static_cast<std::int32_t>(n);
+  }
+
+  template <typename E>
+  void enumeration(const char* name, E& out, std::int32_t max) {
+    std::int32_t n = 0;
+    integer(name, n, 0, max);
+    out = static_cast<E>(n);
+  }
+
+  void boolean(const char* name, bool& out) {
+    if (const Value* v = take(name, Value::Kind::Bool)) out = v->boolean;
+  }
+
+  void string(const char* name, std::string& out) {
+    if (const Value* v = take(name, Value::Kind::String)) out = v->text;
+  }
+
+  void single(const char* name, float& out) {
+    if (!error_.empty()) return;
+    const Value* v = o_.member(name);
+    if (v && v->kind == Value::Kind::String) {
+      take(name, Value::Kind::String);
+      if (v->text == "NaN") out = std::numeric_limits<float>::quiet_NaN();
+      else if (v->text == "Infinity") out = std::numeric_limits<float>::infinity();
+      else if (v->text == "-Infinity") out = -std::numeric_limits<float>::infinity();
+      else fail(name, "expected a number, \"NaN\", \"Infinity\" or \"-Infinity\"");
+      return;
+    }
+    v = take(name, Value::Kind::Number);
+    if (!v) return;
+    const std::string& t = v->text;
+    float f = 0;
+    auto r = std::from_chars(t.data(), t.data() + t.size(), f);
+    // libstdc++ also reports a result that lands among the subnormals as out of range; only
+    // what overflows or rounds to zero from a non-zero text is really outside a float.
+    if (r.ec == std::errc::result_out_of_range) {
+      const double d = std::strtod(t.c_str(), nullptr);
+      f = static_cast<float>(d);
+      if (std::isinf(f) || (f == 0 && d != 0)) {
+        fail(name, t + " is out of the float range");
+        return;
+      }
+    } else if (r.ec != std::errc()) {
+      fail(name, "bad number " + t);
+      return;
+    }
+    out = f;
+  }
+
+  void finish() {
+    if (!error_.empty()) return;
+    for (std::size_t i = 0; i < used_.size(); ++i)
+      if (!used_[i]) {
+        fail(o_.members[i].first.c_str(), "unknown member");
+        return;
+      }
+  }
+
+  const std::string& path() const { return path_; }
+
+ private:
+  const Value* fail(const char* name, const std::string& what) {
+    if (error_.empty()) error_ = (path_.empty() ? "" : path_ + ".") + name + ": " + what;
+    return nullptr;
+  }
+
+  const Value& o_;
+  std::string path_;
+  std::string& error_;
+  std::vector<bool> used_;
+};
+
+void readGoal(const Value& v, const std::string& path, Goal& g, std::string& error) {
+  if (v.kind != Value::Kind::Object) {
+    error = path + ": expected an object, got " + json::kindName(v.kind);
+    return;
+  }
+  Fields f(v, path, error);
+  f.boolean("isActive", g.isActive);
+  f.boolean("isAchieved", g.isAchieved);
+  f.enumeration("timeFrame", g.timeFrame, 3);
+  f.enumeration("type", g.type, 15);
+  f.enumeration("powerup", g.powerup, 4);
+  f.enumeration("destroyObject", g.destroyObject, 3);
+  f.integer("purchaseIndex", g.purchaseIndex);
+  f.integer("targetValue", g.targetValue);
+  f.integer("progressValue", g.progressValue);
+  f.integer("currentRunProgress", g.currentRunProgress);
+  f.string("title", g.title);
+  f.string("description", g.description);
+  f.integer("bufferint1", g.bufferint1);
+  f.integer("bufferint2", g.bufferint2);
+  f.single("bufferfloat1", g.bufferfloat1);
+  f.single("bufferfloat2", g.bufferfloat2);
+  f.string("bufferstring1", g.bufferstring1);
+  f.string("bufferstring2", g.bufferstring2);
+  f.boolean("bufferbool1", g.bufferbool1);
+  f.boolean("bufferbool2", g.bufferbool2);
+  f.finish();
+}
+
+// ----------------------------------------------------------------------------------------
+// Files
+
+// Errors are one line whatever the file name or the JSON's member names hold.
+std::string oneLine(std::string s) {
+  for (char& c : s)
+    if (static_cast<unsigned char>(c) < 0x20) c = '?';
+  return s;
+}
+
+std::string systemError() { return std::strerror(errno); }
+
+bool readFile(const std::string& path, std::vector<std::uint8_t>& bytes, std::string& error) {
+  std::error_code ec;
+  if (fs::is_directory(path, ec)) {
+    error = "cannot read " + path + ": is a directory";
+    return false;
+  }
+  std::ifstream in(path, std::ios::binary);
+  if (!in) {
+    error = "cannot read " + path + ": " + systemError();
+    return false;
+  }
+  bytes.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+  if (in.bad()) {
+    error = "cannot read " + path;
+    return false;
+  }
+  return true;
+}
+
+// A sibling first, flushed to disk, then renamed over the target: readers see the old file
+// or the new one, never half of one.
+bool writeAtomically(const std::string& path, const std::vector<std::uint8_t>& bytes, std::string& error) {
+  const std::string temp = path + ".tmp-" + std::to_string(::getpid());
+  std::FILE* f = std::fopen(temp.c_str(), "wb");
+  if (!f) {
+    error = "cannot write " + path + ": " + systemError();
+    return false;
+  }
+  bool ok = std::fwrite(bytes.data(), 1, bytes.size(), f) == bytes.size();
+  ok = std::fflush(f) == 0 && ok;
+  ok = ::fsync(::fileno(f)) == 0 && ok;
+  ok = std::fclose(f) == 0 && ok;
+  if (ok && std::rename(temp.c_str(), path.c_str()) == 0) return true;
+  error = "cannot write " + path + ": " + systemError();
+  std::remove(temp.c_str());
+  return false;
+}
+
+int show(const std::string& path, std::ostream& out, std::ostream& err) {
+  std::vector<std::uint8_t> bytes;
+  std::string error;
+  if (!readFile(path, bytes, error)) {
+    err << "aerostat progress: " << oneLine(error) << "\n";
+    return 1;
+  }
+  auto level = readLevelGoal(bytes, &error);
+  if (!level) {
+    err << "aerostat progress: " << oneLine(path + " is not a progress file: " + error) << "\n";
+    return 1;
+  }
+  out << levelGoalToJson(*level) << "\n";
+  return 0;
+}
+
+int write(const std::string& jsonText, const std::string& path, std::ostream& err) {
+  std::string error;
+  auto level = levelGoalFromJson(jsonText, &error);
+  if (!level) {
+    err << "aerostat progress: bad JSON: " << oneLine(error) << "\n";
+    return 1;
+  }
+  if (!writeAtomically(path, writeLevelGoal(*level), error)) {
+    err << "aerostat progress: " << oneLine(error) << "\n";
+    return 1;
+  }
+  return 0;
+}
+
+}  // namespace
+
+std::string levelGoalToJson(const LevelGoal& level) {
+  Printer p;
+  p.open('{');
+  p.integer("lvl", level.lvl);
+  p.integer("rewardCoins", level.rewardCoins);
+  p.integer("rewardType", level.rewardType);
+  p.key("goals").open('[');
+  for (std::size_t i = 0; i < level.goals.size(); ++i) {
+    const Goal& g = level.goals[i];
+    if (i > 0) p.out += ',';
+    p.open('{');
+    p.boolean("isActive", g.isActive);
+    p.boolean("isAchieved", g.isAchieved);
+    p.integer("timeFrame", static_cast<std::int32_t>(g.timeFrame));
+    p.integer("type", static_cast<std::int32_t>(g.type));
+    p.integer("powerup", static_cast<std::int32_t>(g.powerup));
+    p.integer("destroyObject", static_cast<std::int32_t>(g.destroyObject));
+    p.integer("purchaseIndex", g.purchaseIndex);
+    p.integer("targetValue", g.targetValue);
+    p.integer("progressValue", g.progressValue);
+    p.integer("currentRunProgress", g.currentRunProgress);
+    p.string("title", g.title);
+    p.string("description", g.description);
+    p.integer("bufferint1", g.bufferint1);
+    p.integer("bufferint2", g.bufferint2);
+    p.single("bufferfloat1", g.bufferfloat1);
+    p.single("bufferfloat2", g.bufferfloat2);
+    p.string("bufferstring1", g.bufferstring1);
+    p.string("bufferstring2", g.bufferstring2);
+    p.boolean("bufferbool1", g.bufferbool1);
+    p.boolean("bufferbool2", g.bufferbool2);
+    p.close('}');
+  }
+  p.close(']');
+  p.close('}');
+  return std::move(p.out);
+}
+
+std::optional<LevelGoal> levelGoalFromJson(std::string_view text, std::string* errorOut) {
+  std::string error;
+  auto report = [&]() -> std::optional<LevelGoal> {
+    if (errorOut) *errorOut = error;
+    return std::nullopt;
+  };
+  auto doc = json::parse(text, &error);
+  if (!doc) return report();
+  if (doc->kind != Value::Kind::Object) {
+    error = std::string("expected an object, got ") + json::kindName(doc->kind);
+    return report();
+  }
+  LevelGoal level;
+  Fields f(*doc, "", error);
+  f.integer("lvl", level.lvl);
+  f.integer("rewardCoins", level.rewardCoins);
+  f.integer("rewardType", level.rewardType);
+  if (const Value* goals = f.take("goals", Value::Kind::Array)) {
+    level.goals.resize(goals->items.size());
+    for (std::size_t i = 0; i < goals->items.size() && error.empty(); ++i)
+      readGoal(goals->items[i], "goals[" + std::to_string(i) + "]", level.goals[i], error);
+  }
+  f.finish();
+  if (!error.empty()) return report();
+  if (errorOut) errorOut->clear();
+  return level;
+}
+
+int runProgressCommand(const std::vector<std::string>& args, std::istream& in, std::ostream& out,
+                       std::ostream& err) {
+  if (args.size() == 1 && (args[0] == "--help" || args[0] == "-h")) {
+    out << kUsage;
+    return 0;
+  }
+  if (args.size() == 2 && args[0] == "show") return show(args[1], out, err);
+  if (args.size() == 3 && args[0] == "write") {
+    if (args[1] != "-") return write(args[1], args[2], err);
+    std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    return write(text, args[2], err);
+  }
+  err << kUsage;
+  return 2;
+}
+
+int runProgressCommand(const std::vector<std::string>& args) {
+  return runProgressCommand(args, std::cin, std::cout, std::cerr);
+}
+
+}  // namespace app
