@@ -15,6 +15,7 @@
 #include "game/run/score_manager.h"
 #include "game/run/stored_keys.h"
 #include "game/world/coin_manager.h"
+#include "game/world/obstacle.h"
 #include "platform/core/log.h"
 #include "platform/core/world.h"
 #include "platform/prefs/pref_store.h"
@@ -208,6 +209,21 @@ void GameOver::DoubleCoinAd() {
   setText(coinToDisplay, runCoin);
 }
 
+// The view stopped where the balloon crashed, so what it crashed into is still there: without
+// clearing it, switching contacts back on would end the revived run in the same step.
+void GameOver::clearRevivePath(float balloonX) {
+  auto clear = [&](auto list) {
+    for (ObstacleContact* o : list) {
+      const float dx = o->gameObject().transform.position().x - balloonX;
+      if (dx > -kReviveClearBehind && dx < kReviveClearAhead) o->clearAway();
+    }
+  };
+  clear(world().findObjectsOfType<Obstacle>());
+  clear(world().findObjectsOfType<MeteorObstacle>());
+  clear(world().findObjectsOfType<ShurikenObstacle>());
+  clear(world().findObjectsOfType<WitchObstacle>());
+}
+
 void GameOver::RevivePlayer() {
   GameStateManager* state = objStateManager.get();
   // An ad that reports back after the player has walked away from the offer revives nothing.
@@ -215,11 +231,12 @@ void GameOver::RevivePlayer() {
     engine::log::warning("revive ignored: the run has already ended");
     return;
   }
-  world().collisionMatrix().ignoreLayerCollision(kPlayerLayer, kObstacleLayer, false);
   if (engine::GameObject* player = world().findWithTag("Player")) {
     engine::Vec2 p = player->transform.position();
     player->transform.setPosition({p.x, 0.f});
+    clearRevivePath(p.x);
   }
+  world().collisionMatrix().ignoreLayerCollision(kPlayerLayer, kObstacleLayer, false);
   // The countdown was stopped by the ad, so nothing else takes the offer off the screen.
   show(reviveSlider, false);
   state->SetState(ProcessState::Running);

@@ -72,6 +72,10 @@ class GameOver : public engine::Component {
   engine::Routine gameOverAfter(float sec);
   void leave(bool pauseOnHome);
   CurrentGoalHandler* tracker();
+  void clearRevivePath(float balloonX);
+  // Around a revived balloon, what stands this far behind or ahead of it is blown away.
+  static constexpr float kReviveClearBehind = 3.f;
+  static constexpr float kReviveClearAhead = 6.f;
   // One run end moves on once: a second level-up check would pay the reward twice, a second
   // game-over screen would undo a coin doubling, a second leave would bank the coins twice.
   bool levelUpChecked_ = false;

@@ -61,6 +61,12 @@ void ObstacleContact::onTriggerEnter(engine::Collider2D& other) {
   }
 }
 
+void ObstacleContact::clearAway() {
+  if (finished_ || groupRemoved(gameObject())) return;
+  finished_ = true;
+  destroyByContact();
+}
+
 void ObstacleContact::destroyByContact() {
   engine::instantiate(world(), explosion, gameObject().transform.position(), gameObject().transform.rotation());
   if (playsDestroySound()) playSound(world(), "rockdestroy");

@@ -30,6 +30,8 @@ class ObstacleContact : public engine::Component {
   engine::GameObject* player() const { return player_.get(); }
   /// True once a contact has decided this obstacle's end.
   bool isFinished() const { return finished_; }
+  /// Blows it away with no contact and nothing counted (a revive clears the balloon's way).
+  void clearAway();
 
   virtual Goal::ObjectType objectType() const = 0;
 

@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "content/templates/obstacles.h"
 #include "content/ui/run_end_screens.h"
 #include "game/missions/current_goal_handler.h"
 #include "game/missions/progress_stream.h"
@@ -399,4 +400,21 @@ TEST_F(GameOverFlow, PressingContinueTwiceKeepsADoubling) {
   EXPECT_TRUE(shown("GameOverPanel"));
   EXPECT_EQ(text("CoinCollectedValue"), "20");
   EXPECT_EQ(over().runCoin, 20);
+}
+
+TEST_F(GameOverFlow, ARevivedBalloonIsNotKilledByWhatItCrashedInto) {
+  runAndCrash();
+  engine::GameObject* balloon = world().findWithTag("Player");
+  const float x = balloon->transform.position().x;
+  // A meteor right where the revived balloon will hang, and one well ahead.
+  engine::Ref<engine::GameObject> near = engine::instantiate(world(), content::targetingObstacles()[0], {x + 0.5f, 0.f}, 0.f);
+  engine::Ref<engine::GameObject> ahead = engine::instantiate(world(), content::targetingObstacles()[0], {x + 14.f, 3.f}, 0.f);
+  frames(2);
+  over().StopReviveCountdown();
+  over().isWatchingAd = true;
+  over().RevivePlayer();
+  seconds(0.5f);
+  EXPECT_EQ(state()->GetState(), ProcessState::Running);
+  EXPECT_EQ(near.get(), nullptr) << "cleared away at the revive";
+  EXPECT_NE(ahead.get(), nullptr) << "the rest of the world stays";
 }
