@@ -57,7 +57,7 @@ void WeatherShade::lateUpdate() {
       bg->sharedMaterial()->setColor("Color_Top", overcastOf(c->GetCurrentBGSkyTopColor(), overcast_));
       bg->sharedMaterial()->setColor("Color_Bot", overcastOf(c->GetCurrentBGSkyBotColor(), overcast_));
     }
-  const float sunAlpha = engine::clamp01(1.f - 1.6f * overcast_);
+  const float sunAlpha = engine::clamp01(1.f - 2.f * overcast_);  // gone behind rain clouds
   for (auto& part : sunParts)
     if (engine::SpriteRenderer* r = part.get()) r->color.a = sunAlpha;
 }

@@ -24,7 +24,7 @@ class SunArc : public engine::Component {
   float riseX = 9.5f;       // local x where it rises
   float setX = -1.5f;       // local x where it sets
   float horizon = -5.5f;    // local y where it rises and sets
-  float height = 9.f;       // rise above the horizon at noon
+  float height = 7.5f;      // rise above the horizon at noon; its top stays under the HUD
   void fixedUpdate() override;
   /// Local position at an hour of the day.
   engine::Vec2 placeAt(float hours) const;

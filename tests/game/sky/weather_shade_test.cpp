@@ -81,7 +81,7 @@ TEST_F(Weather, RainAndSnowCloudOverToTheirDepth) {
     // The grey is darker and less saturated than the clear colour.
     Color clear = cycle->GetCurrentBGSkyTopColor(), now = top();
     EXPECT_LT(now.b - now.r, clear.b - clear.r);
-    EXPECT_NEAR(sun->color.a, std::max(0.f, 1.f - 1.6f * c.depth), 1e-5f);
+    EXPECT_NEAR(sun->color.a, std::max(0.f, 1.f - 2.f * c.depth), 1e-5f);
   }
 }
 
