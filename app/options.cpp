@@ -85,6 +85,7 @@ std::string helpText() {
 
 usage: aerostat [options]
        aerostat prefs list | get KEY | set KEY int|float|string VALUE [--data-dir DIR]
+       aerostat progress show FILE | write JSON|- FILE
 
   --headless             run with no window and no audio device: fixed frame time,
                          seeded draws, scripted touches; prints the end state as JSON

@@ -39,6 +39,9 @@ TEST(CommandLine, BadInputStopsWithStatusTwoBeforeRunning) {
       {"--touch-script '" + (d / "bad.txt").string() + "'", "line 2"},
       {"--touch-script '" + (d / "missing.txt").string() + "'", "missing.txt"},
       {"--scene Nowhere", "Nowhere"},
+      {"--time-of-day 25", "--time-of-day"},
+      {"--time-of-day -1", "--time-of-day"},
+      {"--season autumn", "autumn"},
   };
   for (const Case& c : cases) {
     auto r = runShell(headless(d, c.args), d);
@@ -62,6 +65,14 @@ TEST(CommandLine, HeadlessRunIsRepeatableAndScriptedPressStartsARun) {
 
   auto idle = runShell(headless(d, "--seconds 5 --seed 42"), d);
   EXPECT_NE(idle.out.find("\"state\":\"Home\""), std::string::npos) << idle.out;
+}
+
+// The pilot for demos and screenshots starts a run by itself and keeps it going.
+TEST(CommandLine, AutopilotStartsAndFliesARun) {
+  TempDir d;
+  auto r = runShell(headless(d, "--seconds 8 --seed 3 --autopilot --time-of-day 22 --season winter"), d);
+  ASSERT_EQ(r.status, 0) << r.err;
+  EXPECT_NE(r.out.find("\"state\":\"Running\""), std::string::npos) << r.out;
 }
 
 TEST(CommandLine, DataFolderIsPrivateAndHoldsTheLog) {
