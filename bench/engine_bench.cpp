@@ -1,30 +1,16 @@
 // The engine's own costs: a frame with many small components, finds, colour ramps and particles.
 #include <benchmark/benchmark.h>
-#include <dlfcn.h>
-
 #include <atomic>
 #include <new>
 #include <utility>
 #include <vector>
 
+#include "bench/allocation_counter.h"
 #include "platform/core/log.h"
 #include "platform/core/world.h"
 #include "platform/render/gradient.h"
 #include "platform/render/particles.h"
 
-namespace {
-// Every heap allocation of the process is counted, to tell the loops that allocate.
-std::atomic<long> gAllocations{0};
-}  // namespace
-
-// Counted, then handed to the next operator new in line (the C++ library's, or the
-// sanitizer's), so every delete still meets the allocator it expects.
-void* operator new(std::size_t n) {
-  using Next = void* (*)(std::size_t);
-  static const Next next = reinterpret_cast<Next>(dlsym(RTLD_NEXT, "_Znwm"));
-  ++gAllocations;
-  return next(n);
-}
 
 namespace {
 
@@ -88,7 +74,7 @@ void BM_ColourRampsAndCurves(benchmark::State& state) {
   engine::AnimationCurve moon = engine::AnimationCurve::smooth({{-0.5f, -12.f}, {-0.25f, 0.f}, {0.f, 4.f}, {0.25f, 0.f}, {0.5f, 12.f}});
   engine::AnimationCurve light = engine::AnimationCurve::linear({{0.f, 1.f}, {0.2f, 0.f}, {0.8f, 0.f}, {1.f, 1.f}});
   float t = 0.f;
-  long a0 = gAllocations.load();
+  long a0 = bench::allocations.load();
   for (auto _ : state) {
     t += 0.00123f;
     if (t > 1.f) t -= 1.f;
@@ -97,7 +83,7 @@ void BM_ColourRampsAndCurves(benchmark::State& state) {
     benchmark::DoNotOptimize(sum);
     benchmark::DoNotOptimize(moon.evaluate(t - 0.5f) + light.evaluate(t));
   }
-  state.counters["allocs_per_step"] = static_cast<double>(gAllocations.load() - a0) / static_cast<double>(state.iterations());
+  state.counters["allocs_per_step"] = static_cast<double>(bench::allocations.load() - a0) / static_cast<double>(state.iterations());
 }
 BENCHMARK(BM_ColourRampsAndCurves);
 
@@ -120,9 +106,9 @@ void BM_ParticleEmitter300(benchmark::State& state) {
     return p;
   });
   for (int i = 0; i < 200; ++i) w.frame(1.f / 60.f);  // fill the pool
-  long a0 = gAllocations.load();
+  long a0 = bench::allocations.load();
   for (auto _ : state) w.frame(1.f / 60.f);
-  state.counters["allocs_per_frame"] = static_cast<double>(gAllocations.load() - a0) / static_cast<double>(state.iterations());
+  state.counters["allocs_per_frame"] = static_cast<double>(bench::allocations.load() - a0) / static_cast<double>(state.iterations());
   state.counters["particles"] = snow.particleCount();
 }
 BENCHMARK(BM_ParticleEmitter300);

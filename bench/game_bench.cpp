@@ -8,6 +8,7 @@
 #include <new>
 
 #include "app/game_app.h"
+#include "bench/allocation_counter.h"
 #include "content/scenes/scenes.h"
 #include "game/run/camera_movement.h"
 #include "game/run/game_state_manager.h"
@@ -15,20 +16,6 @@
 #include "game/world/master_spawn_manager_2.h"
 #include "platform/core/log.h"
 
-namespace {
-// Every heap allocation of the process is counted, to tell the steps that allocate.
-std::atomic<long> gAllocations{0};
-}  // namespace
-
-// GCC sees malloc and free behind a replaced operator new/delete as a mismatch; they pair up.
-#pragma GCC diagnostic ignored "-Wmismatched-new-delete"
-void* operator new(std::size_t n) {
-  ++gAllocations;
-  if (void* p = std::malloc(n ? n : 1)) return p;
-  throw std::bad_alloc();
-}
-void operator delete(void* p) noexcept { std::free(p); }
-void operator delete(void* p, std::size_t) noexcept { std::free(p); }
 
 namespace {
 
@@ -67,9 +54,9 @@ void BM_MainSceneFixedStepDifficulty3(benchmark::State& state) {
   for (auto _ : state) {
     std::size_t before = w.objectCount();
     std::uint64_t made = w.creations();
-    long a0 = gAllocations.load();
+    long a0 = bench::allocations.load();
     rt->frame(engine::Time::fixedDeltaTime);
-    long allocated = gAllocations.load() - a0;
+    long allocated = bench::allocations.load() - a0;
     ++steps;
     if (w.objectCount() == before && w.creations() == made) {  // nothing made or removed this step
       ++quietSteps;

@@ -7,6 +7,7 @@
 #include <new>
 
 #include "app/game_app.h"
+#include "bench/allocation_counter.h"
 #include "content/scenes/scenes.h"
 #include "content/scenes/sky_layer.h"
 #include "game/sky/lighting_system.h"
@@ -14,19 +15,6 @@
 #include "platform/core/time.h"
 #include "platform/runtime/runtime.h"
 
-namespace {
-std::atomic<long> gAllocations{0};
-}  // namespace
-
-// GCC sees malloc and free behind a replaced operator new/delete as a mismatch; they pair up.
-#pragma GCC diagnostic ignored "-Wmismatched-new-delete"
-void* operator new(std::size_t n) {
-  ++gAllocations;
-  if (void* p = std::malloc(n ? n : 1)) return p;
-  throw std::bad_alloc();
-}
-void operator delete(void* p) noexcept { std::free(p); }
-void operator delete(void* p, std::size_t) noexcept { std::free(p); }
 
 namespace {
 
@@ -55,9 +43,9 @@ void BM_LightingSystemStep(benchmark::State& state) {
   }
   long steps = 0, allocations = 0, allocatingSteps = 0;
   for (auto _ : state) {
-    long a0 = gAllocations.load();
+    long a0 = bench::allocations.load();
     cycle->fixedUpdate();
-    long a = gAllocations.load() - a0;
+    long a = bench::allocations.load() - a0;
     allocations += a;
     allocatingSteps += a > 0;
     ++steps;

@@ -1,5 +1,7 @@
 #include "game/sky/lighting_system.h"
 
+#include <cstdio>
+
 #include "game/missions/current_goal_handler.h"
 #include "platform/core/log.h"
 #include "platform/core/time.h"
@@ -86,7 +88,10 @@ void LightingSystem::ChangeSeason() {
   }
   if (auto* tracker = objCurrentGoalHandler_.get()) tracker->seasonSetTo(number);
   totalDaysThisSeason = 0;
-  engine::log::info("Current Season: " + currentSeason);
+  // Built on the stack: a season change is a step like any other and allocates nothing.
+  char line[64];
+  std::snprintf(line, sizeof line, "Current Season: %s", currentSeason.c_str());
+  engine::log::info(line);
 }
 
 void LightingSystem::applySeason(const std::string& season) {
