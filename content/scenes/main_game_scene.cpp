@@ -22,11 +22,14 @@
 #include "game/run/process_state.h"
 #include "game/run/run_tracker.h"
 #include "game/run/score_manager.h"
+#include "game/sky/blur_renderer.h"
 #include "game/world/coin_manager.h"
 #include "game/world/master_spawn_manager_2.h"
 #include "platform/physics/collider2d.h"
 #include "platform/physics/rigidbody2d.h"
+#include "platform/render/material.h"
 #include "platform/render/render_components.h"
+#include "platform/ui/ui.h"
 
 namespace content {
 
@@ -45,6 +48,20 @@ constexpr float kBalloonGravityScale = 0.6f;
 constexpr float kBalloonDrag = 2.5f;
 constexpr float kBalloonThrust = 16.4f;
 constexpr float kViewHalfHeight = 5.f;
+
+/// Keeps other objects shown exactly while its own object is.
+class ShowAlong : public engine::Component {
+ public:
+  std::vector<Ref<GameObject>> objects;
+  void onEnable() override { show(true); }
+  void onDisable() override { show(false); }
+
+ private:
+  void show(bool on) {
+    for (auto& o : objects)
+      if (GameObject* g = o.get()) g->setActive(on);
+  }
+};
 
 /// Solid edges just outside the top and bottom of the view keep the balloon on screen.
 void buildViewEdges(engine::World& w, GameObject& camera) {
@@ -217,9 +234,23 @@ void buildMainGameScene(engine::World& w) {
   ui::rectOf(flash.gameObject()).place({0.5f, 0.f}, {0.f, 330.f}, {1500.f, 100.f});
   w.createObject("MissionCompleteFlasher").addComponent<game::MissionCompleteTextFlasher>().missionText = &flash;
 
-  // Pause menu over a dimmed run.
+  // Pause menu over the run, blurred and dimmed: a second camera draws the view into a
+  // texture for the backdrop, only while the menu shows.
+  GameObject& blurCamera = w.createObject("BlurCamera", &camera);
+  blurCamera.addComponent<engine::Camera>().orthographicSize = kViewHalfHeight;
+  auto blurMaterial = std::make_shared<engine::Material>("PauseBlur", engine::Shader::Blur);
+  blurMaterial->setColor(Color::rgb(215, 222, 240));
+  auto& blur = blurCamera.addComponent<game::BlurRenderer>();
+  blur.blurCamera = blurCamera.getComponent<engine::Camera>();
+  blur.blurMaterial = blurMaterial;
+  blurCamera.setActive(false);
+  GameObject& blurred = ui::image(w, canvas, "PauseBackdrop", "", Color::white());
+  ui::rectOf(blurred).stretch();
+  blurred.getComponent<engine::Image>()->material = blurMaterial;
+  blurred.setActive(false);
   GameObject& menu = ui::image(w, canvas, "PauseMenu", "", ui::palette::dim);
   ui::rectOf(menu).stretch();
+  menu.addComponent<ShowAlong>().objects = {&blurCamera, &blurred};
   GameObject& card = ui::image(w, menu, "Card", "ui/panel.svg");
   ui::rectOf(card).place({0.5f, 0.5f}, {}, {1100.f, 760.f});
   auto& title = ui::label(w, card, "Title", "Paused", 90.f, ui::palette::ink);
