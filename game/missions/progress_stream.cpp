@@ -1,7 +1,12 @@
 #include "game/missions/progress_stream.h"
 
+#include <algorithm>
+#include <array>
 #include <bit>
+#include <cstddef>
+#include <limits>
 #include <map>
+#include <memory_resource>
 #include <new>
 #include <utility>
 
@@ -292,45 +297,110 @@ class LevelWriter {
 
 // ---------------------------------------------------------------------------------------
 // Reader: first the stream into a table of objects by id, then that table into a LevelGoal.
+// The table lives in one arena and views the input, so reading a small file touches the
+// heap only for the LevelGoal it returns.
 
 struct MemberType {
   std::uint8_t binaryType = kBtObject;
   std::uint8_t primitive = 0;
-  std::string className;
   std::int32_t library = 0;
+  std::string_view className;
+};
+
+struct Member {
+  std::string_view name;
+  MemberType type;  // typed classes only
 };
 
 struct ClassInfo {
-  std::string name;
+  std::string_view name;
   bool system = false;
-  std::int32_t library = 0;
-  std::vector<std::string> members;
   bool typed = false;
-  std::vector<MemberType> types;
+  std::int32_t library = 0;
+  std::size_t firstMember = 0;  // into the parser's member pool
+  std::size_t memberCount = 0;
 };
 
+// Trivial, so that pools of them grow by zeroing; all zeros is a null.
 struct Value {
-  enum class Kind { Null, Primitive, Ref, Object } kind = Kind::Null;
-  std::uint8_t primitive = 0;
-  std::uint64_t raw = 0;
-  std::int32_t ref = 0;
-  std::size_t object = 0;
+  enum class Kind : std::uint8_t { Null, Primitive, Ref, Object } kind;
+  std::uint8_t primitive;
+  std::int32_t ref;
+  std::uint64_t raw;  // a primitive's bits, or an Object's index
 };
 
 struct Object {
-  enum class Kind { Class, String, Array } kind = Kind::Class;
+  enum class Kind : std::uint8_t { Class, String, Array } kind = Kind::Class;
+  bool zeroBasedVector = false;  // arrays only
   std::int32_t id = 0;
   std::size_t classIndex = 0;
-  std::string text;
-  std::vector<Value> values;
-  // Arrays only.
-  MemberType element;
-  bool zeroBasedVector = false;
+  std::size_t firstValue = 0;  // into the parser's value pool
+  std::size_t valueCount = 0;
+  std::string_view text;
+  MemberType element;  // arrays only
+};
+
+// Ids to indices. Writers hand ids out densely, up from 1 and down from -1: those index flat
+// tables no longer than the stream; any other id goes to a map, so no id costs much memory.
+class IdIndex {
+ public:
+  static constexpr std::size_t npos = static_cast<std::size_t>(-1);
+
+  IdIndex(std::size_t limit, std::pmr::memory_resource* mr)
+      : limit_(limit), up_(std::min<std::size_t>(limit, 64), mr), down_(std::min<std::size_t>(limit, 16), mr), far_(mr) {}
+
+  // False when `id` is already there.
+  bool insert(std::int32_t id, std::size_t index) {
+    const std::int64_t k = key(id);
+    if (k >= static_cast<std::int64_t>(limit_)) return far_.emplace(id, index).second;
+    auto& table = id < 0 ? down_ : up_;
+    const auto slot = static_cast<std::size_t>(k);
+    if (slot >= table.size()) table.resize(std::min(limit_, std::max(slot + 1, 2 * table.size() + 16)));
+    if (table[slot] != 0) return false;
+    table[slot] = static_cast<std::uint32_t>(index + 1);
+    return true;
+  }
+
+  std::size_t find(std::int32_t id) const {
+    const std::int64_t k = key(id);
+    if (k >= static_cast<std::int64_t>(limit_)) {
+      auto it = far_.find(id);
+      return it == far_.end() ? npos : it->second;
+    }
+    const auto& table = id < 0 ? down_ : up_;
+    const auto slot = static_cast<std::size_t>(k);
+    return slot < table.size() && table[slot] != 0 ? table[slot] - std::size_t{1} : npos;
+  }
+
+ private:
+  static std::int64_t key(std::int32_t id) { return id < 0 ? -static_cast<std::int64_t>(id) - 1 : id; }
+
+  std::size_t limit_;
+  std::pmr::vector<std::uint32_t> up_;  // index + 1, 0 for none
+  std::pmr::vector<std::uint32_t> down_;
+  std::pmr::map<std::int32_t, std::size_t> far_;
 };
 
 class StreamParser {
  public:
-  explicit StreamParser(std::span<const std::uint8_t> in) : in_(in), budget_(in.size()) {}
+  StreamParser(std::span<const std::uint8_t> in, std::pmr::memory_resource* mr)
+      : in_(in),
+        budget_(in.size()),
+        mr_(mr),
+        classes_(mr),
+        members_(mr),
+        libraryNames_(mr),
+        objects_(mr),
+        values_(mr),
+        classById_(idLimit(in.size()), mr),
+        libraries_(idLimit(in.size()), mr),
+        objectById_(idLimit(in.size()), mr) {
+    // Enough for a level of a few goals; bigger streams grow the pools.
+    classes_.reserve(8);
+    members_.reserve(32);
+    objects_.reserve(32);
+    values_.reserve(std::min<std::size_t>(in.size(), 128));
+  }
 
   bool parse() {
     std::uint8_t t = 0;
@@ -353,27 +423,33 @@ class StreamParser {
     return true;
   }
 
-  const std::string& error() const { return error_; }
+  const char* error() const { return error_; }
   std::int32_t rootId() const { return rootId_; }
-  const std::vector<Object>& objects() const { return objects_; }
-  const std::vector<ClassInfo>& classes() const { return classes_; }
+  const Object& object(std::size_t index) const { return objects_[index]; }
+  const ClassInfo& classInfo(std::size_t index) const { return classes_[index]; }
+  const Member& member(const ClassInfo& c, std::size_t i) const { return members_[c.firstMember + i]; }
+  const Value& value(const Object& o, std::size_t i) const { return values_[o.firstValue + i]; }
   const Object* find(std::int32_t id) const {
-    auto it = objectById_.find(id);
-    return it == objectById_.end() ? nullptr : &objects_[it->second];
+    const std::size_t i = objectById_.find(id);
+    return i == IdIndex::npos ? nullptr : &objects_[i];
   }
-  const std::string* libraryName(std::int32_t id) const {
-    auto it = libraries_.find(id);
-    return it == libraries_.end() ? nullptr : &it->second;
+  const std::string_view* libraryName(std::int32_t id) const {
+    const std::size_t i = libraries_.find(id);
+    return i == IdIndex::npos ? nullptr : &libraryNames_[i];
   }
 
  private:
+  static std::size_t idLimit(std::size_t inputSize) {
+    return std::min<std::size_t>(inputSize, std::numeric_limits<std::uint32_t>::max() - 1);
+  }
+
   static bool isObjectRecord(std::uint8_t t) {
     return (t >= kClassWithId && t <= kBinaryArray) ||
            (t >= kArraySinglePrimitive && t <= kArraySingleString);
   }
 
   bool fail(const char* what) {
-    if (error_.empty()) error_ = what;
+    if (!error_) error_ = what;
     return false;
   }
 
@@ -386,15 +462,24 @@ class StreamParser {
   }
   bool u64(std::uint64_t& v, int bytes) {
     if (remaining() < static_cast<std::size_t>(bytes)) return fail("truncated stream");
-    v = 0;
-    for (int i = 0; i < bytes; ++i) v |= static_cast<std::uint64_t>(in_[pos_ + i]) << (8 * i);
+    const std::uint8_t* p = in_.data() + pos_;
+    switch (bytes) {
+      case 4: v = le32(p); break;
+      case 8: v = le32(p) | std::uint64_t{le32(p + 4)} << 32; break;
+      default:
+        v = 0;
+        for (int i = 0; i < bytes; ++i) v |= static_cast<std::uint64_t>(p[i]) << (8 * i);
+    }
     pos_ += static_cast<std::size_t>(bytes);
     return true;
   }
+  static std::uint32_t le32(const std::uint8_t* p) {
+    return std::uint32_t{p[0]} | std::uint32_t{p[1]} << 8 | std::uint32_t{p[2]} << 16 | std::uint32_t{p[3]} << 24;
+  }
   bool i32(std::int32_t& v) {
-    std::uint64_t raw = 0;
-    if (!u64(raw, 4)) return false;
-    v = static_cast<std::int32_t>(static_cast<std::uint32_t>(raw));
+    if (remaining() < 4) return fail("truncated stream");
+    v = static_cast<std::int32_t>(le32(in_.data() + pos_));
+    pos_ += 4;
     return true;
   }
   // A count that must fit in what is left: every counted item takes at least a byte.
@@ -404,17 +489,21 @@ class StreamParser {
     if (static_cast<std::size_t>(n) > remaining()) return fail("count larger than the stream");
     return true;
   }
-  bool str(std::string& s) {
+  bool str(std::string_view& s) {
     std::uint32_t len = 0;
-    for (int i = 0;; ++i) {
-      std::uint8_t b = 0;
-      if (!u8(b)) return false;
-      if (i == 4 && (b & 0xF8)) return fail("bad string length");
-      len |= static_cast<std::uint32_t>(b & 0x7F) << (7 * i);
-      if (!(b & 0x80)) break;
+    if (remaining() > 0 && in_[pos_] < 0x80) {  // the usual one-byte length
+      len = in_[pos_++];
+    } else {
+      for (int i = 0;; ++i) {
+        std::uint8_t b = 0;
+        if (!u8(b)) return false;
+        if (i == 4 && (b & 0xF8)) return fail("bad string length");
+        len |= static_cast<std::uint32_t>(b & 0x7F) << (7 * i);
+        if (!(b & 0x80)) break;
+      }
     }
     if (len > remaining()) return fail("string longer than the stream");
-    s.assign(reinterpret_cast<const char*>(in_.data() + pos_), len);
+    s = std::string_view(reinterpret_cast<const char*>(in_.data() + pos_), len);
     pos_ += len;
     return true;
   }
@@ -427,9 +516,10 @@ class StreamParser {
 
   bool library() {
     std::int32_t id = 0;
-    std::string name;
+    std::string_view name;
     if (!i32(id) || !str(name)) return false;
-    if (!libraries_.emplace(id, std::move(name)).second) return fail("duplicate library id");
+    if (!libraries_.insert(id, libraryNames_.size())) return fail("duplicate library id");
+    libraryNames_.push_back(name);
     return true;
   }
 
@@ -467,7 +557,7 @@ class StreamParser {
         return u64(raw, extra);
       }
       case kPDecimal: {
-        std::string ignored;
+        std::string_view ignored;
         return str(ignored);
       }
       default: return fail("bad primitive type");
@@ -489,11 +579,11 @@ class StreamParser {
     }
   }
 
-  bool registerObject(Object&& o, std::size_t& index) {
+  bool registerObject(const Object& o, std::size_t& index) {
     if (o.id == 0) return fail("object id 0");
     index = objects_.size();
-    if (!objectById_.emplace(o.id, index).second) return fail("duplicate object id");
-    objects_.push_back(std::move(o));
+    if (!objectById_.insert(o.id, index)) return fail("duplicate object id");
+    objects_.push_back(o);
     return true;
   }
 
@@ -530,10 +620,14 @@ class StreamParser {
         case kMemberPrimitiveTyped:
           v.kind = Value::Kind::Primitive;
           return primitiveType(v.primitive) && primitiveValue(v.primitive, v.raw);
-        default:
+        default: {
           if (!isObjectRecord(t)) return fail("unexpected record in a value");
           v.kind = Value::Kind::Object;
-          return objectRecord(t, depth + 1, v.object);
+          std::size_t index = 0;
+          if (!objectRecord(t, depth + 1, index)) return false;
+          v.raw = index;
+          return true;
+        }
       }
     }
   }
@@ -550,65 +644,76 @@ class StreamParser {
   bool classInfo(ClassInfo& c, std::int32_t& id) {
     std::int32_t n = 0;
     if (!i32(id) || !str(c.name) || !count(n)) return false;
-    c.members.resize(static_cast<std::size_t>(n));
-    for (auto& m : c.members)
-      if (!str(m)) return false;
+    c.firstMember = members_.size();
+    c.memberCount = static_cast<std::size_t>(n);
+    members_.resize(members_.size() + c.memberCount);
+    for (std::size_t i = 0; i < c.memberCount; ++i)
+      if (!str(members_[c.firstMember + i].name)) return false;
     return true;
   }
 
   bool memberTypes(ClassInfo& c) {
     c.typed = true;
-    if (c.members.size() > remaining()) return fail("truncated member types");
-    std::vector<std::uint8_t> kinds(c.members.size());
-    for (auto& k : kinds)
-      if (!u8(k)) return false;
-    c.types.resize(c.members.size());
-    for (std::size_t i = 0; i < kinds.size(); ++i)
-      if (!memberType(kinds[i], c.types[i])) return false;
+    if (c.memberCount > remaining()) return fail("truncated member types");
+    Member* m = members_.data() + c.firstMember;
+    for (std::size_t i = 0; i < c.memberCount; ++i)
+      if (!u8(m[i].type.binaryType)) return false;
+    for (std::size_t i = 0; i < c.memberCount; ++i)
+      if (!memberType(m[i].type.binaryType, m[i].type)) return false;
     return true;
   }
 
   bool classValues(std::size_t classIndex, int depth, Object& o) {
-    const std::size_t n = classes_[classIndex].members.size();
-    o.values.reserve(n);  // n is bounded by the bytes its member names took
-    for (std::size_t i = 0; i < n; ++i) {
+    // A copy: nested records may grow classes_ and members_ while this one reads.
+    const ClassInfo c = classes_[classIndex];
+    o.firstValue = values_.size();
+    o.valueCount = c.memberCount;
+    values_.resize(values_.size() + c.memberCount);  // bounded by the bytes its member names took
+    for (std::size_t i = 0; i < c.memberCount; ++i) {
       if (!spend()) return false;
-      Value v;
-      // classes_ may grow while nested records parse: look the type up afresh each time.
-      bool ok = classes_[classIndex].typed
-                    ? typedValue(MemberType(classes_[classIndex].types[i]), depth, v)
-                    : recordValue(depth, v, nullptr);
+      Value v{};
+      bool ok = c.typed ? typedValue(MemberType(members_[c.firstMember + i].type), depth, v)
+                        : recordValue(depth, v, nullptr);
       if (!ok) return false;
-      o.values.push_back(v);
+      values_[o.firstValue + i] = v;
     }
     return true;
   }
 
+  // Elements gather apart and join the pool at the end: nested records add values of their
+  // own meanwhile, and a declared length reserves nothing before its values are there.
   bool elements(std::int32_t length, const MemberType& element, int depth, Object& o) {
+    std::pmr::vector<Value> got(mr_);
     std::int64_t left = length;
     while (left > 0) {
       if (!spend()) return false;
-      Value v;
+      Value v{};
       if (element.binaryType == kBtPrimitive) {
         if (!typedValue(element, depth, v)) return false;
-        o.values.push_back(v);
+        got.push_back(v);
         --left;
         continue;
       }
       std::uint32_t run = 0;
       if (!recordValue(depth, v, &run)) return false;
       if (run == 0) {
-        o.values.push_back(v);
+        got.push_back(v);
         --left;
         continue;
       }
       if (run > left) return fail("null run past the array's end");
-      for (std::uint32_t i = 0; i < run; ++i) {
-        if (i > 0 && !spend()) return false;
-        o.values.push_back(Value{});
+      // Each null past the first costs a value of the budget, as a listed one would.
+      if (run - 1 > budget_) {
+        budget_ = 0;
+        return fail("too many values for the stream size");
       }
+      budget_ -= run - 1;
+      got.resize(got.size() + run);
       left -= run;
     }
+    o.firstValue = values_.size();
+    o.valueCount = got.size();
+    values_.insert(values_.end(), got.begin(), got.end());
     return true;
   }
 
@@ -619,9 +724,9 @@ class StreamParser {
       case kClassWithId: {
         std::int32_t metadataId = 0;
         if (!i32(o.id) || !i32(metadataId)) return false;
-        auto it = classById_.find(metadataId);
-        if (it == classById_.end()) return fail("class record refers to unknown metadata");
-        o.classIndex = it->second;
+        const std::size_t c = classById_.find(metadataId);
+        if (c == IdIndex::npos) return fail("class record refers to unknown metadata");
+        o.classIndex = c;
         if (!classValues(o.classIndex, depth, o)) return false;
         break;
       }
@@ -636,8 +741,8 @@ class StreamParser {
           return false;
         if (!c.system && !i32(c.library)) return false;
         o.classIndex = classes_.size();
-        classes_.push_back(std::move(c));
-        if (!classById_.emplace(o.id, o.classIndex).second) return fail("duplicate class id");
+        classes_.push_back(c);
+        if (!classById_.insert(o.id, o.classIndex)) return fail("duplicate class id");
         if (!classValues(o.classIndex, depth, o)) return false;
         break;
       }
@@ -690,48 +795,63 @@ class StreamParser {
       }
       default: return fail("unknown record type");
     }
-    return registerObject(std::move(o), index);
+    return registerObject(o, index);
   }
 
   std::span<const std::uint8_t> in_;
   std::size_t pos_ = 0;
   std::size_t budget_;
-  std::string error_;
+  const char* error_ = nullptr;
   std::int32_t rootId_ = 0;
-  std::vector<ClassInfo> classes_;
-  std::map<std::int32_t, std::size_t> classById_;
-  std::map<std::int32_t, std::string> libraries_;
-  std::vector<Object> objects_;
-  std::map<std::int32_t, std::size_t> objectById_;
+  std::pmr::memory_resource* mr_;
+  std::pmr::vector<ClassInfo> classes_;
+  std::pmr::vector<Member> members_;
+  std::pmr::vector<std::string_view> libraryNames_;
+  std::pmr::vector<Object> objects_;
+  std::pmr::vector<Value> values_;
+  IdIndex classById_;
+  IdIndex libraries_;
+  IdIndex objectById_;
 };
 
 class GraphReader {
  public:
-  GraphReader(const StreamParser& p, std::size_t inputSize)
-      : p_(p), textBudget_(16 * inputSize + 65536) {}
+  GraphReader(const StreamParser& p, std::size_t inputSize) : p_(p), textBudget_(16 * inputSize + 65536) {}
 
   bool levelGoal(LevelGoal& out) {
     const Object* root = p_.find(p_.rootId());
     if (!root) return fail("no root object");
-    std::vector<const Value*> v;
-    if (!classObject(*root, kLevelGoalClass, kLevelGoalMembers, v)) return false;
+    std::array<const Value*, std::size(kLevelGoalMembers)> v{};
+    if (!classObject(*root, kLevelGoalClass, kLevelGoalMembers, levelGoalClass_, v)) return false;
     if (!int32(*v[0], out.lvl) || !int32(*v[1], out.rewardCoins) || !int32(*v[2], out.rewardType))
       return false;
     return goals(*v[3], out.goals);
   }
 
-  const std::string& error() const { return error_; }
+  const char* error() const { return error_; }
 
  private:
+  static constexpr std::size_t kNone = static_cast<std::size_t>(-1);
+
+  // A class that passed its checks once, and where each of its members goes.
+  template <std::size_t N>
+  struct CheckedClass {
+    std::size_t classIndex = kNone;
+    std::array<std::uint8_t, N> slot{};
+  };
+
   bool fail(const char* what) {
-    if (error_.empty()) error_ = what;
+    if (!error_) error_ = what;
     return false;
   }
 
   bool ourLibrary(std::int32_t id) {
-    const std::string* name = p_.libraryName(id);
+    if (ourLibraryChecked_ && id == ourLibraryId_) return true;
+    const std::string_view* name = p_.libraryName(id);
     if (!name) return fail("class of an unknown library");
     if (*name != kProgressLibraryIdentity) return fail("class of another library");
+    ourLibraryChecked_ = true;
+    ourLibraryId_ = id;
     return true;
   }
 
@@ -759,31 +879,38 @@ class GraphReader {
     }
   }
 
-  // Matches members by name, so any member order the standard permits is fine.
+  // Matches members by name, so any member order the standard permits is fine. Every goal
+  // shares its class: the checks run once per class, not once per object.
   template <std::size_t N>
   bool classObject(const Object& o, std::string_view name, const MemberDef (&expected)[N],
-                   std::vector<const Value*>& values) {
+                   CheckedClass<N>& checked, std::array<const Value*, N>& values) {
     if (o.kind != Object::Kind::Class) return fail("object of the wrong kind");
-    const ClassInfo& c = p_.classes()[o.classIndex];
-    if (!ourClass(c, name)) return false;
-    if (c.members.size() != N) return fail("unexpected member count");
-    values.assign(N, nullptr);
-    for (std::size_t i = 0; i < N; ++i) {
-      // Writers list the members in declared order: try that place before searching.
-      std::size_t k = i;
-      if (c.members[i] != expected[k].name) {
-        k = 0;
-        while (k < N && c.members[i] != expected[k].name) ++k;
+    if (checked.classIndex != o.classIndex) {
+      const ClassInfo& c = p_.classInfo(o.classIndex);
+      if (!ourClass(c, name)) return false;
+      if (c.memberCount != N) return fail("unexpected member count");
+      std::array<bool, N> seen{};
+      for (std::size_t i = 0; i < N; ++i) {
+        const Member& m = p_.member(c, i);
+        // Writers list the members in declared order: try that place before searching.
+        std::size_t k = i;
+        if (m.name != expected[k].name) {
+          k = 0;
+          while (k < N && m.name != expected[k].name) ++k;
+        }
+        if (k == N || seen[k]) return fail("unexpected member name");
+        if (c.typed && !typeFits(m.type, expected[k].field)) return fail("unexpected member type");
+        seen[k] = true;
+        checked.slot[i] = static_cast<std::uint8_t>(k);
       }
-      if (k == N || values[k]) return fail("unexpected member name");
-      if (c.typed && !typeFits(c.types[i], expected[k].field)) return fail("unexpected member type");
-      values[k] = &o.values[i];
+      checked.classIndex = o.classIndex;
     }
+    for (std::size_t i = 0; i < N; ++i) values[checked.slot[i]] = &p_.value(o, i);
     return true;
   }
 
   const Object* target(const Value& v) {
-    if (v.kind == Value::Kind::Object) return &p_.objects()[v.object];
+    if (v.kind == Value::Kind::Object) return &p_.object(static_cast<std::size_t>(v.raw));
     if (v.kind == Value::Kind::Ref) {
       const Object* o = p_.find(v.ref);
       if (!o) fail("dangling reference");
@@ -822,7 +949,7 @@ class GraphReader {
     // Shared strings are copied per use; cap the total so references cannot multiply memory.
     if (o->text.size() > textBudget_) return fail("too much shared text");
     textBudget_ -= o->text.size();
-    out = o->text;
+    out.assign(o->text);
     return true;
   }
 
@@ -836,13 +963,18 @@ class GraphReader {
       const Object* o = target(v);
       if (!o) return false;
       if (o->kind != Object::Kind::Class) return fail("expected an enumeration value");
-      const ClassInfo& c = p_.classes()[o->classIndex];
-      if (!ourClass(c, def.className)) return false;
-      if (c.members.size() != 1 || c.members[0] != kEnumValueMember)
-        return fail("unexpected enumeration member");
-      if (c.typed && (c.types[0].binaryType != kBtPrimitive || c.types[0].primitive != kPInt32))
-        return fail("unexpected enumeration member type");
-      if (!int32(o->values[0], n)) return false;
+      std::size_t& checked = enumClass_[static_cast<std::size_t>(f) - static_cast<std::size_t>(Field::TimeFrame)];
+      if (checked != o->classIndex) {
+        const ClassInfo& c = p_.classInfo(o->classIndex);
+        if (!ourClass(c, def.className)) return false;
+        if (c.memberCount != 1 || p_.member(c, 0).name != kEnumValueMember)
+          return fail("unexpected enumeration member");
+        const MemberType& t = p_.member(c, 0).type;
+        if (c.typed && (t.binaryType != kBtPrimitive || t.primitive != kPInt32))
+          return fail("unexpected enumeration member type");
+        checked = o->classIndex;
+      }
+      if (!int32(p_.value(*o, 0), n)) return false;
     }
     if (n < 0 || n > def.maxValue) return fail("enumeration value out of range");
     out = static_cast<E>(n);
@@ -858,9 +990,9 @@ class GraphReader {
     if (a->element.binaryType != kBtClass || a->element.className != kGoalClass ||
         !ourLibrary(a->element.library))
       return fail("goals array of the wrong element type");
-    out.resize(a->values.size());
-    for (std::size_t i = 0; i < a->values.size(); ++i) {
-      const Value& e = a->values[i];
+    out.resize(a->valueCount);
+    for (std::size_t i = 0; i < a->valueCount; ++i) {
+      const Value& e = p_.value(*a, i);
       if (e.kind == Value::Kind::Null) continue;  // a null goal reads as a fresh one
       const Object* g = target(e);
       if (!g || !goal(*g, out[i])) return false;
@@ -869,8 +1001,8 @@ class GraphReader {
   }
 
   bool goal(const Object& o, Goal& g) {
-    std::vector<const Value*> v;
-    if (!classObject(o, kGoalClass, kGoalMembers, v)) return false;
+    std::array<const Value*, std::size(kGoalMembers)> v{};
+    if (!classObject(o, kGoalClass, kGoalMembers, goalClass_, v)) return false;
     return boolean(*v[0], g.isActive) && boolean(*v[1], g.isAchieved) &&
            enumeration(*v[2], Field::TimeFrame, g.timeFrame) &&
            enumeration(*v[3], Field::Type, g.type) &&
@@ -887,7 +1019,12 @@ class GraphReader {
 
   const StreamParser& p_;
   std::size_t textBudget_;
-  std::string error_;
+  const char* error_ = nullptr;
+  bool ourLibraryChecked_ = false;
+  std::int32_t ourLibraryId_ = 0;
+  CheckedClass<std::size(kLevelGoalMembers)> levelGoalClass_;
+  CheckedClass<std::size(kGoalMembers)> goalClass_;
+  std::array<std::size_t, 4> enumClass_{kNone, kNone, kNone, kNone};
 };
 
 }  // namespace
@@ -895,16 +1032,19 @@ class GraphReader {
 std::vector<std::uint8_t> writeLevelGoal(const LevelGoal& level) { return LevelWriter().write(level); }
 
 std::optional<LevelGoal> readLevelGoal(std::span<const std::uint8_t> bytes, std::string* error) {
-  auto report = [&](const std::string& why) -> std::optional<LevelGoal> {
+  auto report = [&](const char* why) -> std::optional<LevelGoal> {
     if (error) *error = why;
     return std::nullopt;
   };
   try {
-    StreamParser parser(bytes);
+    // A level of a few goals fits in here; a bigger stream spills to the heap.
+    alignas(std::max_align_t) std::byte arenaBytes[16 * 1024];
+    std::pmr::monotonic_buffer_resource arena(arenaBytes, sizeof arenaBytes);
+    StreamParser parser(bytes, &arena);
     if (!parser.parse()) return report(parser.error());
     GraphReader graph(parser, bytes.size());
-    LevelGoal level;
-    if (!graph.levelGoal(level)) return report(graph.error());
+    std::optional<LevelGoal> level(std::in_place);
+    if (!graph.levelGoal(*level)) return report(graph.error());
     if (error) error->clear();
     return level;
   } catch (const std::bad_alloc&) {

@@ -569,6 +569,52 @@ Stream levelWithArray(std::int32_t length) {
   return s;
 }
 
+// Two goals, each written with class records of its own; `from` becomes `to` in the second
+// goal's records only, so a check the first goal passed must still run for the second.
+Bytes twoGoalClasses(const std::string& from = "", const std::string& to = "") {
+  Stream s = levelWithArray(2);
+  s.ref(4).ref(5);
+  std::int32_t nextId = 10, nextValueId = -1;
+  s.goalClassTyped(4);
+  typedGoalValues(s, sampleGoal(0), nextId, nextValueId, true);
+  Stream second;
+  second.goalClassTyped(5);
+  typedGoalValues(second, sampleGoal(1), nextId, nextValueId, true);
+  return s.bytes(from.empty() ? second.b : replaced(second.b, from, to)).end().b;
+}
+
+TEST(ProgressStreamVariants, EveryGoalWithItsOwnClassRecords) {
+  std::string error;
+  auto back = readLevelGoal(twoGoalClasses(), &error);
+  ASSERT_TRUE(back) << error;
+  ASSERT_EQ(back->goals.size(), 2u);
+  expectSameGoal(back->goals[0], sampleGoal(0));
+  expectSameGoal(back->goals[1], sampleGoal(1));
+}
+
+// Ids are any nonzero Int32: far from the small counts writers use, at both ends of the range.
+TEST(ProgressStreamVariants, IdsAnywhereInTheirRange) {
+  const LevelGoal level = threeGoalLevel();
+  const std::int32_t goalIds[] = {kMin + 1, 1 << 30, 4};
+  Stream s;
+  s.header(kMax).library();
+  s.levelGoalTyped(kMax, level.lvl, level.rewardCoins, level.rewardType).ref(kMin);
+  s.goalArray(kMin, 3).ref(goalIds[0]).ref(goalIds[1]).ref(goalIds[2]);
+  std::int32_t nextId = 2000000000, nextValueId = -2000000000;
+  for (std::size_t i = 0; i < 3; ++i) {
+    if (i == 0)
+      s.goalClassTyped(goalIds[0]);
+    else
+      s.u8(1).i32(goalIds[i]).i32(goalIds[0]);
+    typedGoalValues(s, level.goals[i], nextId, nextValueId, true);
+  }
+  s.end();
+  std::string error;
+  auto back = readLevelGoal(s.b, &error);
+  ASSERT_TRUE(back) << error;
+  expectSameLevel(level, *back);
+}
+
 struct RejectCase {
   const char* name;
   std::function<Bytes()> make;
@@ -652,6 +698,16 @@ INSTANTIATE_TEST_SUITE_P(
                      s.string(3, "again").end();
                      return s.b;
                    }},
+        RejectCase{"DuplicateFarObjectId",
+                   [] {
+                     Stream s;
+                     s.header().library().levelGoalTyped(1, 1, 0, 0).ref(kMax).goalArray(kMax, 0);
+                     s.string(kMax, "again").end();
+                     return s.b;
+                   }},
+        RejectCase{"DanglingFarReference", [] { return levelWithArray(1).ref(kMin).end().b; }},
+        RejectCase{"SecondGoalClassWithWrongMember", [] { return twoGoalClasses("bufferbool2", "bufferbool3"); }},
+        RejectCase{"SecondEnumClassWithWrongMember", [] { return twoGoalClasses("value__", "value_x"); }},
         RejectCase{"UnknownMetadataId",
                    [] {
                      Stream s = levelWithArray(1);
