@@ -240,7 +240,7 @@ void RewardedAds::buildOverlay() {
     GameObject& backdrop = uiObject(w, "AdBackdrop", root);
     backdrop.getComponent<UIRect>()->stretch();
     auto& dark = backdrop.addComponent<Image>();
-    dark.color = Color::rgb(8, 10, 22, 250);
+    dark.color = Color::rgb(8, 10, 22);  // opaque: a full-screen clip shows nothing of the game
     dark.raycastTarget = true;
 
     GameObject& picture = uiObject(w, kPictureName, root);
