@@ -175,6 +175,7 @@ int runDesktop(Runtime& runtime, const DesktopOptions& options) {
   if (options.screenshot && !options.quitAfterSeconds)
     log::warning("a screenshot is only taken with a time to quit after; none will be saved");
 
+  input.useDevice(InputDevice::Mouse);
   ScriptPlayer player(options.script);
   FingerMap fingers;
   bool mouseHeld = false;
@@ -225,6 +226,7 @@ int runDesktop(Runtime& runtime, const DesktopOptions& options) {
         break;
       case SDL_MOUSEBUTTONDOWN:
         if (e.button.which == SDL_TOUCH_MOUSEID || e.button.button != SDL_BUTTON_LEFT) break;
+        input.useDevice(InputDevice::Mouse);
         if (mouseHeld) {
           input.moveTo(0, toPixels(e.button.x, e.button.y));  // the release went missing; carry on with this press
         } else {
@@ -256,6 +258,7 @@ int runDesktop(Runtime& runtime, const DesktopOptions& options) {
         Vec2 p{e.tfinger.x * w, e.tfinger.y * h};
         int id = fingers.find(e.tfinger.touchId, e.tfinger.fingerId);
         if (e.type == SDL_FINGERDOWN) {
+          input.useDevice(InputDevice::Touch);
           if (id < 0) input.pressDown(fingers.add(e.tfinger.touchId, e.tfinger.fingerId), p);
         } else if (id >= 0 && e.type == SDL_FINGERMOTION) {
           input.moveTo(id, p);

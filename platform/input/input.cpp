@@ -4,6 +4,16 @@
 
 namespace engine {
 
+const char* controlsHint(InputDevice device) {
+  switch (device) {
+    case InputDevice::Mouse: return "Hold the mouse button or Space to fly";
+    case InputDevice::Keyboard: return "Hold Space, Up or W to fly";
+    case InputDevice::Gamepad: return "Hold A to fly";
+    case InputDevice::Touch: break;
+  }
+  return "Tap and hold to fly";
+}
+
 void Input::pressDown(int finger, Vec2 position) { queue_.push_back({Event::Down, finger, position}); }
 void Input::moveTo(int finger, Vec2 position) { queue_.push_back({Event::Move, finger, position}); }
 void Input::release(int finger, Vec2 position) { queue_.push_back({Event::Up, finger, position}); }

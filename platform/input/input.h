@@ -10,6 +10,12 @@ namespace engine {
 
 enum class TouchPhase { Began, Moved, Stationary, Ended, Canceled };
 
+/// What the player last used; the home screen names that device's controls.
+enum class InputDevice { Touch, Mouse, Keyboard, Gamepad };
+
+/// The one-line hint naming how to fly with `device`.
+const char* controlsHint(InputDevice device);
+
 struct Touch {
   int fingerId = 0;
   Vec2 position;       // screen pixels, origin top-left
@@ -25,6 +31,8 @@ class Input {
   void release(int finger, Vec2 position);
   void cancel(int finger);
   void pressBack() { backQueued_ = true; }
+  /// The driver says which device the player used last (touch, mouse, key or pad).
+  void useDevice(InputDevice device) { lastDevice_ = device; }
   /// Turns the queued events into this frame's touches; call once at the start of a frame.
   void beginFrame();
 
@@ -35,6 +43,8 @@ class Input {
   /// True while the finger is over a UI control this frame (judged where it is now).
   bool isPointerOverUI(int fingerId) const;
   bool backPressed() const { return backPressed_; }
+  /// Touch until a driver or a script says otherwise; the window starts on Mouse.
+  InputDevice lastDevice() const { return lastDevice_; }
 
   /// The UI marks the fingers that are over its controls, every frame.
   void setPointerOverUI(int fingerId, bool over);
@@ -52,6 +62,7 @@ class Input {
   std::map<int, bool> overUI_;
   bool backQueued_ = false;
   bool backPressed_ = false;
+  InputDevice lastDevice_ = InputDevice::Touch;
 };
 
 }  // namespace engine

@@ -1,6 +1,9 @@
 #include "platform/runtime/touch_script.h"
 
+#include <algorithm>
 #include <charconv>
+#include <iterator>
+#include <utility>
 #include <cmath>
 #include <sstream>
 
@@ -49,7 +52,7 @@ std::vector<ScriptEvent> parseTouchScript(const std::string& text) {
     if (!parseNumber(w[0], e.time) || e.time < 0) fail("'" + w[0] + "' is not a time in seconds");
     if (e.time < lastTime) fail("times must not go backwards");
     lastTime = e.time;
-    if (w.size() < 2) fail("an action is missing (down, move, up, press or back)");
+    if (w.size() < 2) fail("an action is missing (down, move, up, press, back or device)");
     const std::string& action = w[1];
     if (action == "down" || action == "move" || action == "up") {
       e.kind = action == "down" ? ScriptEvent::Kind::Down : action == "move" ? ScriptEvent::Kind::Move : ScriptEvent::Kind::Up;
@@ -69,6 +72,14 @@ std::vector<ScriptEvent> parseTouchScript(const std::string& text) {
     } else if (action == "back") {
       e.kind = ScriptEvent::Kind::Back;
       if (w.size() != 2) fail("back takes nothing more");
+    } else if (action == "device") {
+      e.kind = ScriptEvent::Kind::Device;
+      static constexpr std::pair<const char*, InputDevice> kDevices[] = {
+          {"touch", InputDevice::Touch}, {"mouse", InputDevice::Mouse}, {"keyboard", InputDevice::Keyboard}, {"gamepad", InputDevice::Gamepad}};
+      auto it = w.size() == 3 ? std::find_if(std::begin(kDevices), std::end(kDevices), [&](const auto& d) { return w[2] == d.first; })
+                              : std::end(kDevices);
+      if (it == std::end(kDevices)) fail("device takes one of touch, mouse, keyboard, gamepad");
+      e.device = it->second;
     } else {
       fail("unknown action '" + action + "'");
     }
@@ -90,6 +101,7 @@ void ScriptPlayer::feed(Runtime& runtime, double now) {
       case ScriptEvent::Kind::Move: input.moveTo(e.finger, e.position); break;
       case ScriptEvent::Kind::Up: input.release(e.finger, e.position); break;
       case ScriptEvent::Kind::Back: input.pressBack(); break;
+      case ScriptEvent::Kind::Device: input.useDevice(e.device); break;
       case ScriptEvent::Kind::Press: {
         GameObject* target = runtime.world().find(e.target);
         UIRect* rect = target ? target->getComponent<UIRect>() : nullptr;

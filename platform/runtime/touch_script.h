@@ -5,24 +5,27 @@
 //   <time> up <x> <y> [finger]
 //   <time> press <ObjectName>        a tap on the centre of the named UI control
 //   <time> back                      the back key
+//   <time> device <touch|mouse|keyboard|gamepad>   what the player is now using
 // '#' starts a comment; blank lines are skipped.
 #include <stdexcept>
 #include <string>
 #include <vector>
 
 #include "platform/core/math.h"
+#include "platform/input/input.h"
 
 namespace engine {
 
 class Runtime;
 
 struct ScriptEvent {
-  enum class Kind { Down, Move, Up, Press, Back };
+  enum class Kind { Down, Move, Up, Press, Back, Device };
   double time = 0;
   Kind kind = Kind::Down;
   Vec2 position;
   int finger = 0;
   std::string target;
+  InputDevice device = InputDevice::Touch;
   int line = 0;
 };
 

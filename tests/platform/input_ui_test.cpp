@@ -171,14 +171,26 @@ TEST(TouchScript, ParsesEveryAction) {
       "0.75 move 11 21 2   # finger 2\n"
       "1 up 11 21\n"
       "2 press Start Button\n"
-      "3 back\n");
-  ASSERT_EQ(events.size(), 5u);
+      "3 back\n"
+      "4 device gamepad\n");
+  ASSERT_EQ(events.size(), 6u);
   EXPECT_EQ(events[0].kind, engine::ScriptEvent::Kind::Down);
   EXPECT_EQ(events[0].position, (Vec2{10, 20}));
   EXPECT_EQ(events[1].finger, 2);
   EXPECT_EQ(events[3].target, "Start Button");
   EXPECT_EQ(events[4].kind, engine::ScriptEvent::Kind::Back);
   EXPECT_EQ(events[4].line, 7);
+  EXPECT_EQ(events[5].kind, engine::ScriptEvent::Kind::Device);
+  EXPECT_EQ(events[5].device, engine::InputDevice::Gamepad);
+}
+
+TEST_F(UiFixture, TheDeviceInUseIsTouchUntilAScriptSaysOtherwise) {
+  EXPECT_EQ(rt.input().lastDevice(), engine::InputDevice::Touch);
+  engine::ScriptPlayer player(engine::parseTouchScript("0.02 device keyboard\n"));
+  player.feed(rt, 0.0);
+  EXPECT_EQ(rt.input().lastDevice(), engine::InputDevice::Touch);
+  player.feed(rt, 0.05);
+  EXPECT_EQ(rt.input().lastDevice(), engine::InputDevice::Keyboard);
 }
 
 TEST(TouchScript, RejectsBadLinesNamingThem) {
@@ -190,6 +202,7 @@ TEST(TouchScript, RejectsBadLinesNamingThem) {
       {"1 down a b\n", 1},         {"1 press\n", 1},          {"0 back\n2 down 1 2\n1 up 1 2\n", 3},
       {"1 down 1 2 -1\n", 1},      {"-1 back\n", 1},          {"ok\n", 1},
       {"1 back now\n", 1},         {"0 down 1 2\n0 down nan 2\n", 2},
+      {"1 device\n", 1},           {"1 device joystick\n", 1}, {"1 device mouse touch\n", 1},
   };
   for (const Case& c : cases) {
     try {
