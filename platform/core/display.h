@@ -1,10 +1,18 @@
 #pragma once
 // The screen and the application: frame rate, resolution scaling, size, sleep, links, quit.
 #include <functional>
+#include <cstddef>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace engine {
+
+/// Links the game may hand to the system: http and https with a host, or mailto with an
+/// address; plain URL characters only (no spaces, controls or bytes past ASCII), at most
+/// `kMaxLinkLength` long.
+inline constexpr std::size_t kMaxLinkLength = 2048;
+bool isOpenableLink(std::string_view link);
 
 class Display {
  public:
@@ -18,8 +26,11 @@ class Display {
   bool iOS = false;
   bool fullscreen = false;
 
-  /// Asks the platform to open a link (browser or mail client); the desktop hands it to the OS.
-  void openURL(const std::string& link);
+  /// Asks the platform to open a link (browser or mail client). Only links that pass
+  /// `isOpenableLink` go on: they are recorded in `openedLinks` and handed to `urlOpener`
+  /// (the desktop's system opener; unset in headless runs); any other is logged and refused.
+  /// False when refused.
+  bool openURL(const std::string& link);
   std::function<void(const std::string&)> urlOpener;
   std::vector<std::string> openedLinks;
 
