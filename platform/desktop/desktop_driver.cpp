@@ -15,7 +15,9 @@
 #include <vector>
 
 #include "platform/core/log.h"
+#include "platform/desktop/frame_pacing.h"
 #include "platform/desktop/sdl_renderer.h"
+#include "platform/desktop/system_link_opener.h"
 #include "platform/runtime/runtime.h"
 
 namespace engine {
@@ -29,18 +31,16 @@ struct Session {
   Runtime& runtime;
   SDL_Window* window = nullptr;
   SDL_Renderer* renderer = nullptr;
-  SDL_Texture* target = nullptr;  // the scaled-down frame while resolutionScale < 1
-  int targetW = 0, targetH = 0;
   std::unique_ptr<SdlRenderer> draw;
   std::function<void(World&)> previousRender;
   std::function<void(const std::string&)> previousOpener;
+  SystemLinkOpener links;
 
   explicit Session(Runtime& r) : runtime(r) {}
   ~Session() {
     runtime.world().onRenderPhase = std::move(previousRender);
     runtime.display().urlOpener = std::move(previousOpener);
     draw.reset();
-    if (target) SDL_DestroyTexture(target);
     if (renderer) SDL_DestroyRenderer(renderer);
     if (window) SDL_DestroyWindow(window);
     SDL_QuitSubSystem(SDL_INIT_VIDEO);
@@ -135,41 +135,17 @@ int runDesktop(Runtime& runtime, const DesktopOptions& options) {
     return 1;
   }
   SDL_Renderer* renderer = session.renderer;
-  const bool targets = SDL_RenderTargetSupported(renderer) == SDL_TRUE;
   session.draw = std::make_unique<SdlRenderer>(renderer, options.assetsDir);
 
   session.previousOpener = display.urlOpener;
-  display.urlOpener = [](const std::string& link) {
-    if (SDL_OpenURL(link.c_str()) != 0) log::warning("the link could not be opened: " + link + " (" + SDL_GetError() + ")");
-  };
+  display.urlOpener = [&links = session.links](const std::string& link) { links.open(link); };
   bool fullscreen = (SDL_GetWindowFlags(session.window) & SDL_WINDOW_FULLSCREEN_DESKTOP) != 0;
   bool screenSaverOff = SDL_IsScreenSaverEnabled() == SDL_FALSE;
 
   int outW = width, outH = height;
   session.previousRender = std::move(runtime.world().onRenderPhase);
   runtime.world().onRenderPhase = [&](World& world) {
-    float scale = display.resolutionScale;
-    if (targets && scale > 0.f && scale < 1.f) {
-      int tw = std::max(1, static_cast<int>(std::lround(static_cast<float>(outW) * scale)));
-      int th = std::max(1, static_cast<int>(std::lround(static_cast<float>(outH) * scale)));
-      if (!session.target || session.targetW != tw || session.targetH != th) {
-        if (session.target) SDL_DestroyTexture(session.target);
-        session.target = SDL_CreateTexture(renderer, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_TARGET, tw, th);
-        session.targetW = tw;
-        session.targetH = th;
-        if (session.target) SDL_SetTextureScaleMode(session.target, SDL_ScaleModeLinear);
-      }
-      if (session.target && SDL_SetRenderTarget(renderer, session.target) == 0) {
-        session.draw->render(world, tw, th);
-        SDL_SetRenderTarget(renderer, nullptr);
-        SDL_RenderCopy(renderer, session.target, nullptr, nullptr);
-        return;
-      }
-    } else if (session.target) {
-      SDL_DestroyTexture(session.target);
-      session.target = nullptr;
-    }
-    session.draw->render(world, outW, outH);
+    session.draw->render(world, outW, outH, worldResolutionScale(display.resolutionScale));
   };
 
   if (options.screenshot && !options.quitAfterSeconds)
@@ -182,6 +158,16 @@ int runDesktop(Runtime& runtime, const DesktopOptions& options) {
   bool running = true;
   bool suspended = false;
   int status = 0;
+
+  int refresh = -1;  // asked again when the window may have moved to another display
+  auto refreshRate = [&] {
+    if (refresh < 0) {
+      SDL_DisplayMode mode{};
+      int index = SDL_GetWindowDisplayIndex(session.window);
+      refresh = index >= 0 && SDL_GetCurrentDisplayMode(index, &mode) == 0 ? std::max(0, mode.refresh_rate) : 0;
+    }
+    return refresh;
+  };
 
   // Event positions in renderer output pixels (the window may be high-DPI or just resized).
   auto outputSize = [&] {
@@ -215,14 +201,14 @@ int runDesktop(Runtime& runtime, const DesktopOptions& options) {
           case SDL_WINDOWEVENT_RESTORED:
           case SDL_WINDOWEVENT_SHOWN:
           case SDL_WINDOWEVENT_MAXIMIZED: suspended = false; break;
+          case SDL_WINDOWEVENT_MOVED:
+          case SDL_WINDOWEVENT_DISPLAY_CHANGED: refresh = -1; break;
           default: break;
         }
         break;
       case SDL_RENDER_DEVICE_RESET:
         // Every texture is gone with the device: start the caches afresh.
         session.draw = std::make_unique<SdlRenderer>(renderer, options.assetsDir);
-        if (session.target) SDL_DestroyTexture(session.target);
-        session.target = nullptr;
         break;
       case SDL_MOUSEBUTTONDOWN:
         if (e.button.which == SDL_TOUCH_MOUSEID || e.button.button != SDL_BUTTON_LEFT) break;
@@ -279,6 +265,9 @@ int runDesktop(Runtime& runtime, const DesktopOptions& options) {
 
   double loopClock = 0.0;
   Clock::time_point last = Clock::now();
+  const Clock::time_point launch = last;
+  auto secondsSince = [&](Clock::time_point t) { return std::chrono::duration<double>(t - launch).count(); };
+  double deadline = 0.0;
   while (running) {
     SDL_Event e;
     while (running && SDL_PollEvent(&e)) handle(e);
@@ -319,6 +308,7 @@ int runDesktop(Runtime& runtime, const DesktopOptions& options) {
       else SDL_EnableScreenSaver();
     }
 
+    session.links.reap();
     player.feed(runtime, loopClock);
     runtime.frame(static_cast<float>(dt));
 
@@ -327,9 +317,10 @@ int runDesktop(Runtime& runtime, const DesktopOptions& options) {
     SDL_RenderPresent(renderer);
     if (timeUp || display.quitRequested) break;
 
-    if (display.targetFrameRate > 0)
-      std::this_thread::sleep_until(frameStart + std::chrono::duration_cast<Clock::duration>(
-                                                     std::chrono::duration<double>(1.0 / display.targetFrameRate)));
+    // Paced even with vsync: a software renderer or a virtual display presents at once.
+    double period = 1.0 / pacedFrameRate(display.targetFrameRate, refreshRate());
+    deadline = nextFrameDeadline(deadline, secondsSince(Clock::now()), period);
+    std::this_thread::sleep_until(launch + std::chrono::duration_cast<Clock::duration>(std::chrono::duration<double>(deadline)));
   }
   return status;
 }

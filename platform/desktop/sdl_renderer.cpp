@@ -158,6 +158,7 @@ struct SdlRenderer::Impl {
     for (auto& [k, f] : fonts) TTF_CloseFont(f.font);
     if (glow) SDL_DestroyTexture(glow);
     for (auto& [key, t] : targets) t.drop();
+    dropWorldTarget();
     if (ttfReady) TTF_Quit();
   }
 
@@ -1004,7 +1005,37 @@ struct SdlRenderer::Impl {
     }
   }
 
-  void render(World& world, int pixelW, int pixelH) {
+  SDL_Texture* worldTarget = nullptr;  // the world below full resolution
+  int worldW = 0, worldH = 0;
+  int lastWorldW = 0, lastWorldH = 0;
+
+  /// Where the world draws this frame: the screen, or a smaller target made to measure.
+  SDL_Texture* worldSurface(int w, int h, float scale) {
+    if (scale >= 1.f || !SDL_RenderTargetSupported(r)) return nullptr;
+    int tw = std::max(1, static_cast<int>(std::lround(static_cast<float>(w) * scale)));
+    int th = std::max(1, static_cast<int>(std::lround(static_cast<float>(h) * scale)));
+    if (worldTarget && (tw != worldW || th != worldH)) {
+      SDL_DestroyTexture(worldTarget);
+      worldTarget = nullptr;
+    }
+    if (!worldTarget) {
+      worldTarget = makeTarget(tw, th);
+      if (!worldTarget) {
+        warnOnce("worldTarget", std::string("the scaled world target could not be made (") + SDL_GetError() + "); drawing at full size");
+        return nullptr;
+      }
+      worldW = tw;
+      worldH = th;
+    }
+    return worldTarget;
+  }
+
+  void dropWorldTarget() {
+    if (worldTarget) SDL_DestroyTexture(worldTarget);
+    worldTarget = nullptr;
+  }
+
+  void render(World& world, int pixelW, int pixelH, float worldScale) {
     now = secondsNow();
     if (int v = SpriteLibrary::version(); v != libraryVersion) {
       if (libraryVersion >= 0) dropGenerated();
@@ -1016,12 +1047,27 @@ struct SdlRenderer::Impl {
     sweepTargets();
     drawTargets(world);
     SDL_SetRenderDrawBlendMode(r, SDL_BLENDMODE_BLEND);
+    SDL_Texture* scaled = worldSurface(static_cast<int>(w), static_cast<int>(h), worldScale);
+    if (!scaled) dropWorldTarget();
+    float ww = scaled ? static_cast<float>(worldW) : w, wh = scaled ? static_cast<float>(worldH) : h;
+    if (scaled) {
+      currentTarget = scaled;
+      SDL_SetRenderTarget(r, scaled);
+    }
     const Camera* camera = pickCamera(world);
     if (camera && camera->orthographicSize > 0.f && finite(camera->orthographicSize)) {
       clear(camera->backgroundColor);
-      drawWorld(world, *camera, w, h, nullptr);
+      drawWorld(world, *camera, ww, wh, nullptr);
     } else {
       clear(kNoCameraColor);
+    }
+    lastWorldW = static_cast<int>(ww);
+    lastWorldH = static_cast<int>(wh);
+    if (scaled) {
+      currentTarget = screen;
+      SDL_SetRenderTarget(r, screen);
+      SDL_SetTextureBlendMode(scaled, SDL_BLENDMODE_NONE);
+      SDL_RenderCopy(r, scaled, nullptr, nullptr);
     }
     drawUI(world, w, h);
     evict();
@@ -1033,7 +1079,7 @@ SdlRenderer::SdlRenderer(SDL_Renderer* renderer, std::filesystem::path assetsDir
 
 SdlRenderer::~SdlRenderer() = default;
 
-void SdlRenderer::render(World& world, int pixelW, int pixelH) { impl_->render(world, pixelW, pixelH); }
+void SdlRenderer::render(World& world, int pixelW, int pixelH, float worldScale) { impl_->render(world, pixelW, pixelH, worldScale); }
 
 SdlRenderer::Stats SdlRenderer::stats() const {
   Stats s;
@@ -1041,6 +1087,8 @@ SdlRenderer::Stats SdlRenderer::stats() const {
   s.pictures = impl_->pictureCount;
   s.pictureBytes = impl_->pictureBytes;
   s.textBytes = impl_->textBytes;
+  s.worldW = impl_->lastWorldW;
+  s.worldH = impl_->lastWorldH;
   for (const auto& [k, t] : impl_->texts)
     if (t.texture) ++s.texts;
   for (const auto& [k, t] : impl_->targets)

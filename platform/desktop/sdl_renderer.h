@@ -21,7 +21,9 @@ class SdlRenderer {
   SdlRenderer& operator=(const SdlRenderer&) = delete;
 
   /// One frame into the renderer's current target, `pixelW` × `pixelH` (not presented).
-  void render(World& world, int pixelW, int pixelH);
+  /// Below 1, `worldScale` draws the world at that fraction of the pixels and scales it up
+  /// (cheaper, softer); the UI is drawn at full resolution over it so text stays sharp.
+  void render(World& world, int pixelW, int pixelH, float worldScale = 1.f);
 
   struct Stats {
     long rasterizations = 0;      // SVG rasterisations since the renderer was made
@@ -30,6 +32,7 @@ class SdlRenderer {
     std::size_t texts = 0;        // text textures held
     std::size_t textBytes = 0;
     std::size_t renderTargets = 0;  // render textures with a GPU side
+    int worldW = 0, worldH = 0;     // the world's pixels in the last frame
   };
   Stats stats() const;
 

@@ -4,6 +4,7 @@
 #include <SDL.h>
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -649,6 +650,28 @@ INSTANTIATE_TEST_SUITE_P(
                                    i.transform.parent()->setActive(false);  // the canvas
                                  }}),
     [](const ::testing::TestParamInfo<HiddenCase>& info) { return std::string(info.param.name); });
+
+TEST_F(SdlRendererTest, ScaledWorldIsDrawnSmallerWhileTheUiKeepsFullResolution) {
+  camera();
+  sprite("gen:test/red", {}, {4.f, 4.f});
+  // One screen pixel wide at an odd column: in a half-size picture it would be lost or doubled.
+  GameObject& line = canvasChild("Line");
+  line.addComponent<UIRect>().place({0.f, 0.f}, {101.f * 6.f + 3.f, 300.f}, {6.f, 600.f});
+  line.addComponent<Image>().color = Color::white();
+  for (float scale : {1.f, 0.5f, 0.75f, 1.f}) {
+    SCOPED_TRACE(scale);
+    renderer_->render(world_, kW, kH, scale);
+    pixels_.assign(static_cast<std::size_t>(kW * kH), 0);
+    ASSERT_EQ(SDL_RenderReadPixels(sdl_, nullptr, SDL_PIXELFORMAT_RGBA32, pixels_.data(), kW * 4), 0) << SDL_GetError();
+    EXPECT_EQ(renderer_->stats().worldW, static_cast<int>(std::lround(kW * scale)));
+    EXPECT_EQ(renderer_->stats().worldH, static_cast<int>(std::lround(kH * scale)));
+    EXPECT_TRUE(near(at(160, 90), kRed)) << "the world still fills the window";
+    EXPECT_TRUE(near(at(20, 90), rgb(kSky)));
+    EXPECT_TRUE(near(at(101, 40), {255, 255, 255}, 2));
+    EXPECT_TRUE(near(at(100, 40), rgb(kSky), 2));
+    EXPECT_TRUE(near(at(102, 40), rgb(kSky), 2));
+  }
+}
 
 TEST_F(SdlRendererTest, DisabledCameraLeavesOnlyTheUi) {
   camera().setEnabled(false);
