@@ -4,6 +4,7 @@
 #include <cmath>
 #include <vector>
 
+#include "game/frontend/scene_loaders.h"
 #include "game/run/game_state_manager.h"
 #include "game/world/obstacle.h"
 #include "platform/core/time.h"
@@ -80,7 +81,15 @@ bool autopilotWantsBurn(float target, float y, float vy) { return (target - y) -
 void Autopilot::update() {
   engine::Input* input = world().services().input;
   auto* state = world().findObjectOfType<game::GameStateManager>();
-  if (!input || !state) return;
+  if (!input) return;
+  if (!state) {
+    // A demo on a fresh data folder agrees to the policy as its player would, once.
+    if (auto* policy = world().findObjectOfType<game::SetPolicyAgreed>(); policy && !agreed_) {
+      agreed_ = true;
+      policy->AgreePolicy();
+    }
+    return;
+  }
   const bool running = state->CurrentState == game::ProcessState::Running;
   if (!running) {
     if (holding_) input->release(0, finger);

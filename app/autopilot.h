@@ -45,6 +45,7 @@ class Autopilot : public engine::Component {
 
  private:
   bool holding_ = false;
+  bool agreed_ = false;
   float homeSeconds_ = 0.f;
 };
 

@@ -84,7 +84,7 @@ void BM_HeadlessRunSpeed(benchmark::State& state) {
     auto rt = std::make_unique<engine::Runtime>(nullptr, nullptr, 3);
     content::registerContent(rt->world());
     rt->world().loadSceneNow(content::kBootScene);
-    auto script = engine::parseTouchScript("2.5 press StartButton\n3 down 900 600\n6 up 900 600\n8 down 900 600\n9 up 900 600\n");
+    auto script = engine::parseTouchScript("1.7 press AgreeButton\n2.5 press StartButton\n3 down 900 600\n6 up 900 600\n8 down 900 600\n9 up 900 600\n");
     auto t0 = std::chrono::steady_clock::now();
     app::runHeadless(*rt, 60.0, script);
     wallSeconds += std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();

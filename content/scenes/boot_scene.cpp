@@ -1,6 +1,7 @@
 #include "content/scenes/scenes.h"
 #include "content/ui/ui_kit.h"
-#include "game/frontend/boot_to_game.h"
+#include "content/screens/screens.h"
+#include "game/audio_settings/display_settings.h"
 #include "game/run/game_start_handler.h"
 #include "platform/render/render_components.h"
 
@@ -23,7 +24,10 @@ void buildBootScene(engine::World& world) {
   auto& hint = ui::label(world, canvas, "Loading", "Warming up the burner…", 44.f, Color::rgb(220, 230, 255));
   ui::rectOf(hint.gameObject()).place({0.5f, 0.75f}, {}, {1000.f, 80.f});
 
-  world.createObject("Boot").addComponent<game::BootToGame>();
+  auto& boot = world.createObject("Boot").addComponent<game::Bootup>();
+  boot.objSceneLoader = &addSceneLoader(world);
+  // A short splash: with the cover's half second, the home screen is up 1.5 s after launch.
+  boot.delay = kBootSplashSeconds;
 }
 
 }  // namespace content

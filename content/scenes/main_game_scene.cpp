@@ -2,6 +2,7 @@
 #include "content/scenes/scenes.h"
 #include "content/scenes/sky_layer.h"
 #include "content/scenes/spawner_settings.h"
+#include "content/screens/screens.h"
 #include "content/templates/obstacles.h"
 #include "content/templates/powerups.h"
 #include "content/templates/vehicles.h"
@@ -274,6 +275,9 @@ void buildMainGameScene(engine::World& w) {
   over.runTrackerobj = manager.getComponent<game::RunTracker>();
   over.ToDisable = {&hud};
   buildRunEndScreens(w, canvas, over);
+
+  // The way to the screen scenes, under the cover that hides each switch.
+  addSceneLoader(w);
 }
 
 }  // namespace content

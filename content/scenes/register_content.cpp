@@ -1,7 +1,9 @@
 #include "content/art/balloon_art.h"
 #include "content/art/sky_art.h"
 #include "content/audio/sound_bank.h"
+#include "content/art/cover_art.h"
 #include "content/scenes/scenes.h"
+#include "content/screens/screens.h"
 #include "game/audio_settings/cs_audio_manager.h"
 #include "platform/core/world.h"
 #include "platform/render/render_components.h"
@@ -18,12 +20,16 @@ void registerContent(engine::World& world) {
       engine::SpriteLibrary::registerSvg(balloonSprite(static_cast<int>(i)), balloonSvg(styles[i]));
     engine::SpriteLibrary::registerSvg("gen:flame", burnerFlameSvg());
     for (int i = 0; i < cloudBandCount(); ++i) engine::SpriteLibrary::registerSvg(cloudBandSprite(i), cloudBandSvg(i));
+    engine::SpriteLibrary::registerSvg("gen:cover_sky", coverSkySvg());
+    engine::SpriteLibrary::registerSvg("gen:cover_edge_l", coverEdgeSvg(false));
+    engine::SpriteLibrary::registerSvg("gen:cover_edge_r", coverEdgeSvg(true));
     return true;
   }();
   (void)spritesReady;
   world.registerScene(std::string(kBootScene), buildBootScene);
   world.registerScene(std::string(kMainGameScene), buildMainGameScene);
   world.registerScene("SkyDome", buildSkyDomeScene);
+  registerScreenScenes(world);
 }
 
 engine::GameObject& makeAudioManager(engine::World& world) {

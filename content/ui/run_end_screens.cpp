@@ -63,17 +63,6 @@ GameObject& icon(engine::World& w, GameObject& parent, const std::string& name, 
   return o;
 }
 
-/// A white pill for the quiet choices; its caption is dark so it reads on white.
-engine::Button& plainButton(engine::World& w, GameObject& parent, const std::string& name, const std::string& caption,
-                            std::function<void()> onClick) {
-  auto& b = ui::button(w, parent, name, caption, "ui/button.svg", std::move(onClick));
-  if (auto* text = b.gameObject().transform.child(0)->getComponent<engine::Label>()) {
-    text->color = ui::palette::ink;
-    text->shadow = false;
-  }
-  return b;
-}
-
 /// An ad button: the pill, a small video badge at its left, the caption beside it.
 engine::Button& adButton(engine::World& w, GameObject& parent, const std::string& name, const std::string& caption,
                          const std::string& sprite, Vec2 size, float fontSize) {
@@ -139,7 +128,7 @@ void buildRevivePrompt(engine::World& w, GameObject& canvas, game::GameOver& ove
 
   // The way out, also when a revive ad was started and never paid: the countdown is then
   // stopped already, and only this moves the run on. GameOver ignores a second check.
-  auto& noThanks = plainButton(w, c, "NoThanks", "NO THANKS", [overRef] {
+  auto& noThanks = ui::plainButton(w, c, "NoThanks", "NO THANKS", [overRef] {
     game::GameOver* g = overRef.get();
     if (!g) return;
     g->StopReviveCountdown();
@@ -261,7 +250,7 @@ void buildGameOverCard(engine::World& w, GameObject& canvas, game::GameOver& ove
   ui::rectOf(twice.gameObject()).place({0.5f, 0.f}, {0.f, 535.f}, {620.f, 120.f});
   twice.gameObject().addComponent<game::csRewardedAdCoinDouble>()._showAdButton = &twice;
 
-  auto& home = plainButton(w, c, "HomeButton", "HOME", [overRef] {
+  auto& home = ui::plainButton(w, c, "HomeButton", "HOME", [overRef] {
     if (auto* g = overRef.get()) g->Home();
   });
   ui::rectOf(home.gameObject()).place({0.5f, 1.f}, {-270.f, -125.f}, {400.f, 130.f});

@@ -102,4 +102,43 @@ engine::Slider& slider(engine::World& w, GameObject& parent, const std::string& 
   return s;
 }
 
+engine::Button& plainButton(engine::World& w, GameObject& parent, const std::string& name, const std::string& caption,
+                            std::function<void()> onClick) {
+  auto& b = button(w, parent, name, caption, "ui/button.svg", std::move(onClick));
+  if (auto* text = b.gameObject().transform.child(0)->getComponent<engine::Label>()) {
+    text->color = palette::ink;
+    text->shadow = false;
+  }
+  return b;
+}
+
+engine::Dropdown& dropdown(engine::World& w, GameObject& parent, const std::string& name, const std::string& caption,
+                           std::vector<std::string> options) {
+  GameObject& row = w.createObject(name + " Row", &parent);
+  rectOf(row).sizeDelta = {760.f, 110.f};
+
+  auto& text = label(w, row, "Caption", caption, 46.f, palette::ink);
+  text.horizontal = engine::Label::Align::Start;
+  text.shadow = false;
+  rectOf(text.gameObject()).place({0.f, 0.5f}, {170.f, 0.f}, {340.f, 100.f});
+
+  GameObject& box = image(w, row, name, "ui/button.svg");
+  engine::UIRect& r = rectOf(box);
+  r.anchorMin = {0.f, 0.5f};
+  r.anchorMax = {1.f, 0.5f};
+  r.pivot = {0.f, 0.5f};
+  r.anchoredPosition = {360.f, 0.f};
+  r.sizeDelta = {-360.f, 100.f};
+  auto& d = box.addComponent<engine::Dropdown>();
+  d.options = std::move(options);
+  auto& shown = label(w, box, "Label", d.options.empty() ? "" : d.options.front(), 44.f, palette::ink);
+  shown.shadow = false;
+  rectOf(shown.gameObject()).anchoredPosition = {-24.f, -4.f};
+  d.captionLabel = &shown;
+  auto& chevron = label(w, box, "Arrow", "\u25BE", 48.f, palette::ink);
+  chevron.shadow = false;
+  rectOf(chevron.gameObject()).place({1.f, 0.5f}, {-50.f, -4.f}, {60.f, 80.f});
+  return d;
+}
+
 }  // namespace content::ui

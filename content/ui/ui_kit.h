@@ -3,6 +3,7 @@
 // way everywhere. Call these inside a World::build scope.
 #include <functional>
 #include <string>
+#include <vector>
 
 #include "platform/core/world.h"
 #include "platform/ui/ui.h"
@@ -38,6 +39,15 @@ engine::Button& iconButton(engine::World& w, engine::GameObject& parent, const s
 /// A horizontal slider 0..1 with a track, a fill and a knob, and a caption to its left.
 engine::Slider& slider(engine::World& w, engine::GameObject& parent, const std::string& name, const std::string& caption,
                        const std::string& icon);
+
+/// A caption on the left and a white box on the right that opens the list of `options`.
+/// The row is named "NAME Row", the dropdown itself `name`.
+engine::Dropdown& dropdown(engine::World& w, engine::GameObject& parent, const std::string& name,
+                           const std::string& caption, std::vector<std::string> options);
+
+/// A white pill for the quiet choices; its caption is dark so it reads on white.
+engine::Button& plainButton(engine::World& w, engine::GameObject& parent, const std::string& name,
+                            const std::string& caption, std::function<void()> onClick);
 
 engine::UIRect& rectOf(engine::GameObject& o);
 

@@ -11,8 +11,8 @@ using testing_support::writeFile;
 
 namespace {
 
-std::string headless(const TempDir& d, const std::string& extra) {
-  return aerostat() + " --headless --data-dir '" + (d / "data").string() + "' " + extra;
+std::string headless(const TempDir& d, const std::string& extra, const std::string& data = "data") {
+  return aerostat() + " --headless --data-dir '" + (d / data).string() + "' " + extra;
 }
 
 }  // namespace
@@ -53,10 +53,10 @@ TEST(CommandLine, BadInputStopsWithStatusTwoBeforeRunning) {
 
 TEST(CommandLine, HeadlessRunIsRepeatableAndScriptedPressStartsARun) {
   TempDir d;
-  writeFile(d / "start.txt", "# start a run once the game scene is up\n2.5 press StartButton\n3.0 down 640 400\n4.0 up 640 400\n");
+  writeFile(d / "start.txt", "# a new player agrees to the policy, then starts a run\n1.7 press AgreeButton\n2.5 press StartButton\n3.0 down 640 400\n4.0 up 640 400\n");
   std::string args = "--seconds 5 --seed 42 --touch-script '" + (d / "start.txt").string() + "'";
   auto a = runShell(headless(d, args), d);
-  auto b = runShell(headless(d, args), d);
+  auto b = runShell(headless(d, args, "data2"), d);  // a fresh player again
   ASSERT_EQ(a.status, 0) << a.err;
   EXPECT_EQ(a.out, b.out) << "same seed and script, same end state";
   EXPECT_NE(a.out.find("\"scene\":\"MainGameScene\""), std::string::npos) << a.out;
@@ -65,6 +65,24 @@ TEST(CommandLine, HeadlessRunIsRepeatableAndScriptedPressStartsARun) {
 
   auto idle = runShell(headless(d, "--seconds 5 --seed 42"), d);
   EXPECT_NE(idle.out.find("\"state\":\"Home\""), std::string::npos) << idle.out;
+}
+
+// The policy shows until the player agrees, on one data folder across launches; the agreement
+// is stored before the switch, so a launch that ends during the cover still keeps it.
+TEST(CommandLine, PrivacyGateHoldsUntilAgreedAndThenStaysOpen) {
+  TempDir d;
+  auto first = runShell(headless(d, "--seconds 3"), d);
+  ASSERT_EQ(first.status, 0) << first.err;
+  EXPECT_NE(first.out.find("\"scene\":\"PrivacyPolicy\""), std::string::npos) << first.out;
+
+  writeFile(d / "agree.txt", "1.7 press AgreeButton\n");
+  auto agreeing = runShell(headless(d, "--seconds 1.8 --touch-script '" + (d / "agree.txt").string() + "'"), d);
+  ASSERT_EQ(agreeing.status, 0) << agreeing.err;
+  EXPECT_NE(agreeing.out.find("\"scene\":\"PrivacyPolicy\""), std::string::npos) << "still covering: " << agreeing.out;
+
+  auto later = runShell(headless(d, "--seconds 3"), d);
+  EXPECT_NE(later.out.find("\"scene\":\"MainGameScene\""), std::string::npos) << later.out;
+  EXPECT_NE(later.out.find("\"state\":\"Home\""), std::string::npos) << later.out;
 }
 
 // The pilot for demos and screenshots starts a run by itself and keeps it going.
@@ -110,7 +128,8 @@ TEST(CommandLine, DamagedStoreIsMovedAsideAndTheGameStarts) {
   writeFile(d / "data" / "prefs.sqlite3", std::string(4096, '\x5a'));
   auto r = runShell(headless(d, "--seconds 2"), d);
   ASSERT_EQ(r.status, 0) << r.err;
-  EXPECT_NE(r.out.find("\"scene\":\"MainGameScene\""), std::string::npos);
+  // The fresh store knows no agreement, so the policy asks again.
+  EXPECT_NE(r.out.find("\"scene\":\"PrivacyPolicy\""), std::string::npos) << r.out;
   int aside = 0;
   for (auto& e : std::filesystem::directory_iterator(d / "data"))
     aside += e.path().filename().string().find("prefs.sqlite3.") == 0 && e.path().filename().string().find("-wal") == std::string::npos &&

@@ -17,7 +17,7 @@ TEST(WindowSmoke, ClickStartsARunAndTheScreenshotShowsTheScene) {
   if (std::system("command -v xvfb-run >/dev/null 2>&1") != 0) GTEST_SKIP() << "xvfb-run is not installed";
   TempDir d;
   // PLAY sits at the bottom centre of the home screen (1280x720 window).
-  writeFile(d / "click.txt", "2.5 press StartButton\n3.0 down 400 360\n");
+  writeFile(d / "click.txt", "1.7 press AgreeButton\n2.5 press StartButton\n3.0 down 400 360\n");
   // The X libraries leave a few allocations behind at exit that are not ours to free; the
   // renderer's own leaks are checked in-process by its tests.
   std::string cmd = "ASAN_OPTIONS=detect_leaks=0 SDL_AUDIODRIVER=dummy xvfb-run -a -s '-screen 0 1280x720x24' " + aerostat() +

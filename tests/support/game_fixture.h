@@ -18,6 +18,7 @@ class GameFixture : public ::testing::Test {
  protected:
   engine::RecordingAudioDevice* audio = nullptr;
   std::unique_ptr<engine::Runtime> rt;
+  bool agreedToPolicy = true;
 
   void SetUp() override { boot(nullptr); }
 
@@ -27,6 +28,8 @@ class GameFixture : public ::testing::Test {
     rt = std::make_unique<engine::Runtime>(std::move(store), std::move(device), 1);
     rt->display().width = 1920;
     rt->display().height = 1080;
+    // Most suites play the game: the player has agreed to the policy on an earlier launch.
+    if (agreedToPolicy) rt->prefs().setInt("PrivacyPolicy", 1);
     content::registerContent(rt->world());
   }
 

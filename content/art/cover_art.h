@@ -1,0 +1,17 @@
+#pragma once
+// The cover that hides a scene switch: a sky wipe with a puffy cloud edge on either side.
+#include <string>
+
+namespace content {
+
+/// The sky of the cover, a ramp from evening blue to a warm horizon with a few soft clouds;
+/// it is stretched over the whole screen.
+std::string coverSkySvg();
+/// A column of heaped cloud puffs, flat on its right side, to sit on the cover's left edge
+/// (mirrored for the right edge by `mirrored`).
+std::string coverEdgeSvg(bool mirrored);
+
+/// The edge's drawn width in reference pixels, for a canvas 1080 high.
+inline constexpr float kCoverEdgeWidth = 260.f;
+
+}  // namespace content

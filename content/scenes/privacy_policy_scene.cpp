@@ -1,0 +1,61 @@
+#include "content/scenes/scenes.h"
+#include "content/screens/links.h"
+#include "content/screens/screen_bodies.h"
+#include "content/screens/screens.h"
+#include "content/ui/ui_kit.h"
+#include "game/frontend/scene_loaders.h"
+#include "platform/render/render_components.h"
+
+namespace content {
+
+using engine::Color;
+using engine::GameObject;
+using engine::Ref;
+
+namespace {
+
+// The short version a new player reads before the first flight; docs/privacy.md is the full one.
+constexpr const char* kPolicyText =
+    "Aerostat keeps what it needs on this machine only: your balances,\n"
+    "levels, upgrades, vehicles, settings and mission progress, and a log\n"
+    "of what the game did, all in its own data folder.\n"
+    "Nothing is sent anywhere. There are no accounts and no tracking,\n"
+    "and the ads are the game's own clips, played from the game itself.";
+
+}  // namespace
+
+void buildPrivacyPolicyScene(engine::World& w) {
+  makeAudioManager(w);  // removes itself when the surviving manager is already there
+
+  GameObject& cam = w.createObject("Main Camera");
+  cam.setTag("MainCamera");
+  cam.addComponent<engine::Camera>().backgroundColor = Color::rgb(46, 76, 154);
+
+  GameObject& canvas = ui::canvas(w, "Canvas");
+  ui::rectOf(ui::image(w, canvas, "Backdrop", "gen:cover_sky")).stretch();
+  GameObject& card = ui::image(w, canvas, "Card", "ui/panel.svg");
+  ui::rectOf(card).place({0.5f, 0.5f}, {0.f, 40.f}, {1560.f, 860.f});
+  GameObject& ribbon = ui::image(w, card, "Banner", "ui/title_banner.svg");
+  ribbon.getComponent<engine::Image>()->raycastTarget = false;
+  ui::rectOf(ribbon).place({0.5f, 0.f}, {0.f, -20.f}, {820.f, 820.f * 170.f / 640.f});
+  ui::rectOf(ui::label(w, ribbon, "Title", "Your privacy", 84.f).gameObject()).anchoredPosition = {0.f, -14.f};
+
+  auto& text = ui::label(w, card, "PolicyText", kPolicyText, 46.f, ui::palette::ink);
+  text.shadow = false;
+  text.bold = false;
+  ui::rectOf(text.gameObject()).place({0.5f, 0.f}, {0.f, 400.f}, {1400.f, 380.f});
+
+  game::SceneLoader& loader = addSceneLoader(w);
+  auto& agree = ui::button(w, card, "AgreeButton", "I AGREE", "ui/button_green.svg", nullptr);
+  ui::rectOf(agree.gameObject()).place({0.5f, 1.f}, {300.f, -130.f}, {520.f, 160.f});
+  bindLoader(agree, loader, &game::SetPolicyAgreed::AgreePolicy);
+
+  auto& opener = card.addComponent<game::LinkOpener>();
+  Ref<game::LinkOpener> openerRef(&opener);
+  auto& full = ui::plainButton(w, card, "PolicyLinkButton", "Full policy", [openerRef] {
+    if (auto* o = openerRef.get()) o->OpenURL(links::kPrivacyPolicy);
+  });
+  ui::rectOf(full.gameObject()).place({0.5f, 1.f}, {-300.f, -130.f}, {520.f, 160.f});
+}
+
+}  // namespace content

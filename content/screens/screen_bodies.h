@@ -1,0 +1,30 @@
+#pragma once
+// What the screens' files share: the bodies that have content, and binding a button to one
+// of the one-method loader components the way an editor binds it.
+#include "game/frontend/scene_loader.h"
+#include "platform/core/game_object.h"
+#include "platform/core/ref.h"
+#include "platform/ui/ui.h"
+
+namespace engine {
+class World;
+}
+
+namespace content {
+
+void buildSettingsBody(engine::World& w, engine::GameObject& body);
+void buildMessageBody(engine::World& w, engine::GameObject& body);
+
+/// Adds a `Loader` pointed at `loader` to the button's object; a click calls `method` on it.
+template <class Loader>
+Loader& bindLoader(engine::Button& button, game::SceneLoader& loader, void (Loader::*method)()) {
+  auto& l = button.gameObject().template addComponent<Loader>();
+  l.objSceneLoader = &loader;
+  engine::Ref<Loader> ref(&l);
+  button.addListener([ref, method] {
+    if (Loader* x = ref.get()) (x->*method)();
+  });
+  return l;
+}
+
+}  // namespace content

@@ -1,0 +1,111 @@
+#include "content/screens/screens.h"
+
+#include <string>
+
+#include "content/scenes/scenes.h"
+#include "content/screens/screen_bodies.h"
+#include "content/ui/ui_kit.h"
+#include "game/frontend/scene_loaders.h"
+#include "platform/render/render_components.h"
+
+namespace content {
+
+using engine::Color;
+using engine::GameObject;
+using engine::Ref;
+
+namespace {
+
+struct ScreenNames {
+  const char* scene;
+  const char* title;
+  const char* button;
+};
+
+// In the order of the enumeration.
+constexpr ScreenNames kNames[] = {
+    {"Missions", "Missions", "MissionsSceneButton"}, {"Message", "Messages", "MessageSceneButton"},
+    {"Settings", "Settings", "SettingsSceneButton"}, {"Shop", "Shop", "ShopSceneButton"},
+    {"PowerUps", "Power-ups", "PowerUpsSceneButton"}, {"Vehicles", "Vehicles", "VehiclesSceneButton"},
+};
+
+const ScreenNames& namesOf(Screen screen) { return kNames[static_cast<int>(screen)]; }
+
+}  // namespace
+
+const char* sceneName(Screen screen) { return namesOf(screen).scene; }
+const char* screenTitle(Screen screen) { return namesOf(screen).title; }
+const char* sceneButtonName(Screen screen) { return namesOf(screen).button; }
+
+void buildScreenBody(engine::World& w, GameObject& body, Screen screen) {
+  switch (screen) {
+    case Screen::Settings: buildSettingsBody(w, body); break;
+    case Screen::Message: buildMessageBody(w, body); break;
+    // Their contents come with their own components (missions, shop, upgrades, vehicles).
+    case Screen::Missions:
+    case Screen::Shop:
+    case Screen::PowerUps:
+    case Screen::Vehicles: break;
+  }
+}
+
+namespace {
+
+template <class Loader>
+engine::Button& loaderButton(engine::World& w, GameObject& parent, Screen screen, game::SceneLoader& loader,
+                             void (Loader::*method)()) {
+  auto& b = ui::button(w, parent, sceneButtonName(screen), screenTitle(screen), "ui/button_orange.svg", nullptr);
+  bindLoader(b, loader, method);
+  return b;
+}
+
+}  // namespace
+
+engine::Button& screenSceneButton(engine::World& w, GameObject& parent, Screen screen, game::SceneLoader& loader) {
+  switch (screen) {
+    case Screen::Missions: return loaderButton(w, parent, screen, loader, &game::MissionSceneLoader::LoadMissionsScene);
+    case Screen::Message: return loaderButton(w, parent, screen, loader, &game::MessageSceneLoader::LoadMessageScene);
+    case Screen::Settings: return loaderButton(w, parent, screen, loader, &game::SettingSceneLoader::LoadSettigScene);
+    case Screen::Shop: return loaderButton(w, parent, screen, loader, &game::ShopSceneLoader::LoadShopScene);
+    case Screen::PowerUps: return loaderButton(w, parent, screen, loader, &game::PowerUpSceneLoader::LoadPowerUpsScene);
+    case Screen::Vehicles: break;
+  }
+  return loaderButton(w, parent, screen, loader, &game::VehiclesSceneLoader::LoadVehiclesScene);
+}
+
+void buildScreenScene(engine::World& w, Screen screen) {
+  makeAudioManager(w);  // removes itself when the surviving manager is already there
+
+  GameObject& cam = w.createObject("Main Camera");
+  cam.setTag("MainCamera");
+  cam.addComponent<engine::Camera>().backgroundColor = Color::rgb(46, 76, 154);
+
+  GameObject& canvas = ui::canvas(w, "Canvas");
+  GameObject& sky = ui::image(w, canvas, "Backdrop", "gen:cover_sky");
+  ui::rectOf(sky).stretch();
+
+  GameObject& card = ui::image(w, canvas, "Card", "ui/panel.svg");
+  ui::rectOf(card).place({0.5f, 0.5f}, {0.f, 50.f}, {1640.f, 900.f});
+  GameObject& ribbon = ui::image(w, card, "Banner", "ui/title_banner.svg");
+  ribbon.getComponent<engine::Image>()->raycastTarget = false;
+  ui::rectOf(ribbon).place({0.5f, 0.f}, {0.f, -20.f}, {820.f, 820.f * 170.f / 640.f});
+  ui::rectOf(ui::label(w, ribbon, "Title", screenTitle(screen), 84.f).gameObject()).anchoredPosition = {0.f, -14.f};
+
+  GameObject& body = ui::group(w, card, "Body");
+  engine::UIRect& bodyRect = ui::rectOf(body);
+  bodyRect.anchoredPosition = {0.f, 60.f};
+  bodyRect.sizeDelta = {-120.f, -260.f};
+  buildScreenBody(w, body, screen);
+
+  game::SceneLoader& loader = addSceneLoader(w);
+  auto& home = ui::iconButton(w, canvas, "HomeButton", "ui/icon_home.svg", nullptr);
+  ui::rectOf(home.gameObject()).place({0.f, 0.f}, {110.f, 110.f}, {140.f, 140.f});
+  bindLoader(home, loader, &game::HomeSceneLoader::LoadHomeScene);
+}
+
+void registerScreenScenes(engine::World& w) {
+  for (Screen s : kScreens) w.registerScene(sceneName(s), [s](engine::World& world) { buildScreenScene(world, s); });
+  w.registerScene("PrivacyPolicy", buildPrivacyPolicyScene);
+}
+
+}  // namespace content

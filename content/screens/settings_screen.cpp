@@ -1,0 +1,57 @@
+#include "content/screens/links.h"
+#include "content/screens/screen_bodies.h"
+#include "content/ui/ui_kit.h"
+#include "game/audio_settings/cs_audio_manager.h"
+#include "game/audio_settings/display_settings.h"
+#include "game/frontend/scene_loaders.h"
+
+namespace content {
+
+using engine::GameObject;
+using engine::Ref;
+
+void buildSettingsBody(engine::World& w, GameObject& body) {
+  GameObject& root = ui::group(w, body, "SettingsBody");
+
+  // Left: the two volumes; right: the display settings; below: the links.
+  auto& sound = ui::slider(w, root, "SettingsSoundSlider", "Sound", "ui/icon_sound.svg");
+  auto& music = ui::slider(w, root, "SettingsMusicSlider", "Music", "ui/icon_music.svg");
+  for (auto [slider, y] : {std::pair{&sound, 0.22f}, std::pair{&music, 0.48f}})
+    ui::rectOf(*slider->gameObject().transform.parent()).place({0.27f, y}, {}, {700.f, 110.f});
+  root.addComponent<game::csSoundSliderHandler>()._slider = &sound;
+  root.addComponent<game::csMusicSliderHandler>()._slider = &music;
+
+  auto& opener = root.addComponent<game::LinkOpener>();
+  Ref<game::LinkOpener> openerRef(&opener);
+  auto link = [&](const char* name, const char* caption, const char* url, float x) {
+    auto& b = ui::plainButton(w, root, name, caption, [openerRef, url] {
+      if (auto* o = openerRef.get()) o->OpenURL(url);
+    });
+    ui::rectOf(b.gameObject()).place({x, 0.86f}, {}, {560.f, 130.f});
+    b.gameObject().transform.child(0)->getComponent<engine::Label>()->fontSize = 52.f;
+  };
+  link("PrivacyLinkButton", "Privacy policy", links::kPrivacyPolicy, 0.3f);
+  link("FeedbackButton", "Send feedback", links::kFeedback, 0.7f);
+
+  // Built last and the frame rate after the quality, so each open list draws over what is
+  // below it.
+  auto& quality = ui::dropdown(w, root, "GraphicsQualityDropdown", "Picture", {"High", "Medium", "Low"});
+  ui::rectOf(*quality.gameObject().transform.parent()).place({0.74f, 0.48f}, {}, {760.f, 110.f});
+  auto& fps = ui::dropdown(w, root, "FrameRateDropdown", "Frame rate", {"30 FPS", "60 FPS"});
+  ui::rectOf(*fps.gameObject().transform.parent()).place({0.74f, 0.22f}, {}, {760.f, 110.f});
+
+  auto& fpsHandler = root.addComponent<game::csFPSDropDownHandler>();
+  fpsHandler._dropdown = &fps;
+  Ref<game::csFPSDropDownHandler> fpsRef(&fpsHandler);
+  fps.addListener([fpsRef](int v) {
+    if (auto* h = fpsRef.get()) h->ValChange(v);
+  });
+  auto& qualityHandler = root.addComponent<game::csGraphicsQualityDropDownHandler>();
+  qualityHandler._dropdown = &quality;
+  Ref<game::csGraphicsQualityDropDownHandler> qualityRef(&qualityHandler);
+  quality.addListener([qualityRef](int v) {
+    if (auto* h = qualityRef.get()) h->ValChange(v);
+  });
+}
+
+}  // namespace content
