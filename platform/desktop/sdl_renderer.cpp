@@ -1001,7 +1001,7 @@ struct SdlRenderer::Impl {
       const Canvas* canvas = rect->canvas();
       float scale = canvas ? canvas->scaleFactor(w, h) : 1.f;
       if (const Image* img = o->getComponent<Image>(); img && img->isLive()) drawImage(*img, *o, sr, scale);
-      if (const Label* l = o->getComponent<Label>(); l && l->isLive()) drawLabel(*l, sr, scale);
+      if (const Label* l = o->getComponent<Label>(); l && l->isLive()) drawLabel(*l, sr, scale * rect->accumulatedScale().y);
     }
   }
 

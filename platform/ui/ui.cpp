@@ -16,12 +16,25 @@ float Canvas::scaleFactor(float screenW, float screenH) const {
 
 Canvas* UIRect::canvas() const { return gameObject().getComponentInParent<Canvas>(); }
 
+Vec2 UIRect::accumulatedScale() const {
+  Vec2 s = gameObject().transform.localScale;
+  for (GameObject* p = gameObject().transform.parent(); p; p = p->transform.parent()) {
+    if (!p->getComponent<UIRect>()) break;
+    s = {s.x * p->transform.localScale.x, s.y * p->transform.localScale.y};
+  }
+  return s;
+}
+
 Rect UIRect::canvasRect(float screenW, float screenH) const {
   Rect parent;
+  // A scaled parent scales its children about its pivot: their offsets and sizes shrink
+  // with it (a popup growing from nothing brings its buttons along).
+  Vec2 inherited{1.f, 1.f};
   GameObject* p = gameObject().transform.parent();
   UIRect* parentRect = p ? p->getComponent<UIRect>() : nullptr;
   if (parentRect) {
     parent = parentRect->canvasRect(screenW, screenH);
+    inherited = parentRect->accumulatedScale();
   } else {
     Canvas* c = canvas();
     float s = c ? c->scaleFactor(screenW, screenH) : 1.f;
@@ -30,10 +43,10 @@ Rect UIRect::canvasRect(float screenW, float screenH) const {
   float ax0 = parent.x + anchorMin.x * parent.w, ax1 = parent.x + anchorMax.x * parent.w;
   float ay0 = parent.y + anchorMin.y * parent.h, ay1 = parent.y + anchorMax.y * parent.h;
   Vec2 scale = gameObject().transform.localScale;
-  float w = (ax1 - ax0 + sizeDelta.x) * scale.x;
-  float h = (ay1 - ay0 + sizeDelta.y) * scale.y;
-  float px = lerp(ax0, ax1, pivot.x) + anchoredPosition.x;
-  float py = lerp(ay0, ay1, pivot.y) + anchoredPosition.y;
+  float w = (ax1 - ax0 + sizeDelta.x * inherited.x) * scale.x;
+  float h = (ay1 - ay0 + sizeDelta.y * inherited.y) * scale.y;
+  float px = lerp(ax0, ax1, pivot.x) + anchoredPosition.x * inherited.x;
+  float py = lerp(ay0, ay1, pivot.y) + anchoredPosition.y * inherited.y;
   return {px - pivot.x * w, py - pivot.y * h, w, h};
 }
 

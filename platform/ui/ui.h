@@ -54,6 +54,8 @@ class UIRect : public Component {
     return *this;
   }
 
+  /// This rectangle's scale times that of every UI ancestor (text is drawn at that size).
+  Vec2 accumulatedScale() const;
   /// The rectangle in canvas units, and on the screen in pixels.
   Rect canvasRect(float screenW, float screenH) const;
   Rect screenRect(float screenW, float screenH) const;

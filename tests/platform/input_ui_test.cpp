@@ -152,6 +152,28 @@ TEST_F(UiFixture, CanvasScalesToScreen) {
   EXPECT_FLOAT_EQ(r.w, 100.f);
 }
 
+TEST_F(UiFixture, ScaledParentScalesItsChildrenAboutItsPivot) {
+  engine::GameObject* box = nullptr;
+  engine::GameObject* child = nullptr;
+  w.build([&] {
+    box = &w.createObject("Box", w.find("Canvas"));
+    box->addComponent<engine::UIRect>().place({0.5f, 0.5f}, {}, {800.f, 400.f});  // 560..1360 x 340..740
+    child = &w.createObject("Child", box);
+    child->addComponent<engine::UIRect>().place({0.5f, 1.f}, {0.f, -100.f}, {200.f, 100.f});
+  });
+  box->transform.localScale = {0.5f, 0.5f};
+  auto r = child->getComponent<engine::UIRect>()->canvasRect(1920, 1080);
+  // Half size about the box's centre (960, 540): the box spans 760..1160 x 440..640.
+  EXPECT_FLOAT_EQ(r.w, 100.f);
+  EXPECT_FLOAT_EQ(r.h, 50.f);
+  EXPECT_FLOAT_EQ(r.center().x, 960.f);
+  EXPECT_FLOAT_EQ(r.center().y, 640.f - 50.f);
+  EXPECT_FLOAT_EQ(child->getComponent<engine::UIRect>()->accumulatedScale().y, 0.5f);
+  box->transform.localScale = {0.f, 0.f};
+  r = child->getComponent<engine::UIRect>()->canvasRect(1920, 1080);
+  EXPECT_FLOAT_EQ(r.w, 0.f) << "a popup at scale 0 shows none of its contents";
+}
+
 TEST_F(UiFixture, ScriptedPressTapsTheNamedControl) {
   engine::ScriptPlayer player(engine::parseTouchScript("0 press Button\n"));
   for (int i = 0; i < 3; ++i) {
