@@ -8,6 +8,7 @@
 #include "content/templates/vehicles.h"
 #include "content/ui/home_screen.h"
 #include "content/ui/run_end_screens.h"
+#include "content/ui/show_along.h"
 #include "content/ui/ui_kit.h"
 #include "game/audio_settings/cs_audio_manager.h"
 #include "game/economy/cs_spawn_player_template.h"
@@ -50,20 +51,6 @@ constexpr float kBalloonGravityScale = 0.6f;
 constexpr float kBalloonDrag = 2.5f;
 constexpr float kBalloonThrust = 16.4f;
 constexpr float kViewHalfHeight = 5.f;
-
-/// Keeps other objects shown exactly while its own object is.
-class ShowAlong : public engine::Component {
- public:
-  std::vector<Ref<GameObject>> objects;
-  void onEnable() override { show(true); }
-  void onDisable() override { show(false); }
-
- private:
-  void show(bool on) {
-    for (auto& o : objects)
-      if (GameObject* g = o.get()) g->setActive(on);
-  }
-};
 
 /// Solid edges just outside the top and bottom of the view keep the balloon on screen.
 void buildViewEdges(engine::World& w, GameObject& camera) {
@@ -161,9 +148,19 @@ void buildMainGameScene(engine::World& w) {
   player.objSlowDownStats = &slowDown;
   player.thrust = kBalloonThrust;
 
-  GameObject& canvas = ui::canvas(w, "Canvas");
+  // The home screen's panels and the pause menu show the run blurred behind them: a second
+  // camera draws the view into a texture for their backdrop, only while one of them shows.
+  GameObject& blurCamera = w.createObject("BlurCamera", &camera);
+  blurCamera.addComponent<engine::Camera>().orthographicSize = kViewHalfHeight;
+  auto blurMaterial = std::make_shared<engine::Material>("PauseBlur", engine::Shader::Blur);
+  blurMaterial->setColor(Color::rgb(215, 222, 240));
+  auto& blur = blurCamera.addComponent<game::BlurRenderer>();
+  blur.blurCamera = blurCamera.getComponent<engine::Camera>();
+  blur.blurMaterial = blurMaterial;
+  blurCamera.setActive(false);
 
-  GameObject& home = buildHomeScreen(w, canvas, stateRef);
+  GameObject& canvas = ui::canvas(w, "Canvas");
+  GameObject& home = buildHomeScreen(w, {stateRef, &blurCamera, blurMaterial});
 
   // The score and the best, shown from the start so the home screen shows the record too.
   GameObject& scoreBoard = ui::group(w, canvas, "ScoreBoard");
@@ -226,16 +223,7 @@ void buildMainGameScene(engine::World& w) {
   ui::rectOf(flash.gameObject()).place({0.5f, 0.f}, {0.f, 330.f}, {1500.f, 100.f});
   w.createObject("MissionCompleteFlasher").addComponent<game::MissionCompleteTextFlasher>().missionText = &flash;
 
-  // Pause menu over the run, blurred and dimmed: a second camera draws the view into a
-  // texture for the backdrop, only while the menu shows.
-  GameObject& blurCamera = w.createObject("BlurCamera", &camera);
-  blurCamera.addComponent<engine::Camera>().orthographicSize = kViewHalfHeight;
-  auto blurMaterial = std::make_shared<engine::Material>("PauseBlur", engine::Shader::Blur);
-  blurMaterial->setColor(Color::rgb(215, 222, 240));
-  auto& blur = blurCamera.addComponent<game::BlurRenderer>();
-  blur.blurCamera = blurCamera.getComponent<engine::Camera>();
-  blur.blurMaterial = blurMaterial;
-  blurCamera.setActive(false);
+  // Pause menu over the run, blurred and dimmed.
   GameObject& blurred = ui::image(w, canvas, "PauseBackdrop", "", Color::white());
   ui::rectOf(blurred).stretch();
   blurred.getComponent<engine::Image>()->material = blurMaterial;

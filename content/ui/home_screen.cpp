@@ -1,25 +1,204 @@
 #include "content/ui/home_screen.h"
 
+#include <string>
+
+#include "content/ui/show_along.h"
 #include "content/ui/ui_kit.h"
+#include "game/economy/cs_load_coins.h"
+#include "game/frontend/exit_popup.h"
+#include "game/frontend/home_screen_transitions.h"
+#include "game/frontend/text_animation.h"
 #include "game/run/game_state_manager.h"
-#include "platform/ui/ui.h"
+#include "game/run/stored_keys.h"
+#include "platform/core/world.h"
+#include "platform/prefs/pref_store.h"
 
 namespace content {
 
+using engine::Color;
 using engine::GameObject;
 using engine::Ref;
+using engine::Vec2;
+using Transitions = game::csHomeScreenTransitions;
 
-GameObject& buildHomeScreen(engine::World& w, GameObject& canvas, Ref<game::GameStateManager> stateRef) {
+void HomeLevelBadge::onEnable() {
+  engine::Label* l = levelText.get();
+  const engine::PrefStore* prefs = world().services().prefs;
+  if (l && prefs) l->text = "LEVEL " + std::to_string(game::keys::readClamped(*prefs, game::keys::PlayerLevel));
+}
+
+namespace {
+
+constexpr float kMenuButtonCaption = 46.f;
+
+/// Each panel with the menu button that opens it (left or right column of the menu).
+struct PanelEntry {
+  const char* panel;
+  const char* title;
+  const char* button;
+  const char* caption;
+  int side;
+  Vec2 position;
+  void (Transitions::*open)();
+  void (Transitions::*close)();
+  Ref<GameObject> Transitions::*field;
+};
+
+constexpr PanelEntry kPanels[] = {
+    {"MissionsPanel", "Missions", "MissionsButton", "MISSIONS", 0, {220.f, 480.f}, &Transitions::EnableMissionssPanel,
+     &Transitions::DisableMissionsPanel, &Transitions::missionsPanel},
+    {"MessagePanel", "Messages", "MessagesButton", "MESSAGES", 0, {220.f, 600.f}, &Transitions::EnableMessagePanel,
+     &Transitions::DisableMessagePanel, &Transitions::messagePanel},
+    {"SettingsPanel", "Settings", "SettingsButton", "SETTINGS", 0, {220.f, 720.f}, &Transitions::EnableSettingsPanel,
+     &Transitions::DisableSettingsPanel, &Transitions::settingsPanel},
+    {"ShopPanel", "Shop", "ShopButton", "SHOP", 1, {-220.f, 480.f}, &Transitions::EnableShopPanel,
+     &Transitions::DisableShopPanel, &Transitions::shopPanel},
+    {"PowerUpPanel", "Power-ups", "PowerUpsButton", "POWER-UPS", 1, {-220.f, 600.f}, &Transitions::EnablePowerUpPanel,
+     &Transitions::DisablePowerUpPanel, &Transitions::powerupPanel},
+};
+
+/// A balance pill: the currency's icon and its stored balance, read each time the menu shows.
+void balance(engine::World& w, GameObject& parent, const std::string& name, const std::string& icon, int coinID,
+             float y) {
+  GameObject& pill = ui::image(w, parent, name, "ui/button.svg");
+  pill.getComponent<engine::Image>()->raycastTarget = false;
+  ui::rectOf(pill).place({1.f, 0.f}, {-200.f, y}, {300.f, 84.f});
+  GameObject& glyph = ui::image(w, pill, "Icon", icon);
+  glyph.getComponent<engine::Image>()->preserveAspect = true;
+  glyph.getComponent<engine::Image>()->raycastTarget = false;
+  ui::rectOf(glyph).place({0.f, 0.5f}, {48.f, 0.f}, {64.f, 64.f});
+  auto& amount = ui::label(w, pill, "Amount", "0", 46.f, ui::palette::ink);
+  amount.shadow = false;
+  amount.horizontal = engine::Label::Align::End;
+  ui::rectOf(amount.gameObject()).stretch().sizeDelta = {-130.f, 0.f};
+  ui::rectOf(amount.gameObject()).anchoredPosition = {40.f, -3.f};
+  auto& loader = pill.addComponent<game::csLoadCoins>();
+  loader.coinID = coinID;
+  loader.txtTotalCoins = &amount;
+}
+
+engine::Button& menuButton(engine::World& w, GameObject& parent, const std::string& name, const std::string& caption,
+                           Vec2 anchor, Vec2 position, std::function<void()> onClick) {
+  auto& b = ui::button(w, parent, name, caption, "ui/button_orange.svg", std::move(onClick));
+  ui::rectOf(b.gameObject()).place(anchor, position, {340.f, 104.f});
+  b.gameObject().transform.child(0)->getComponent<engine::Label>()->fontSize = kMenuButtonCaption;
+  return b;
+}
+
+/// A closed panel: off to the right and inactive, a card with the screen's title and a home
+/// button that closes it. Returns the panel; its "Body" holds the screen's content.
+GameObject& panel(engine::World& w, GameObject& parent, const std::string& name, const std::string& title,
+                  std::function<void()> onClose) {
+  GameObject& root = ui::group(w, parent, name);
+  ui::rectOf(root).anchoredPosition = Transitions::kClosedPosition;
+  GameObject& card = ui::image(w, root, "Card", "ui/panel.svg");
+  ui::rectOf(card).place({0.5f, 0.5f}, {0.f, 20.f}, {1500.f, 900.f});
+  auto& heading = ui::label(w, card, "Title", title, 84.f, ui::palette::ink);
+  heading.shadow = false;
+  ui::rectOf(heading.gameObject()).place({0.5f, 0.f}, {0.f, 100.f}, {1000.f, 110.f});
+  auto& close = ui::iconButton(w, card, "Close" + name, "ui/icon_home.svg", std::move(onClose));
+  ui::rectOf(close.gameObject()).place({0.f, 0.f}, {110.f, 100.f}, {120.f, 120.f});
+  GameObject& body = ui::group(w, card, "Body");
+  ui::rectOf(body).stretch(60.f);
+  ui::rectOf(body).anchoredPosition = {0.f, 90.f};
+  ui::rectOf(body).sizeDelta = {-120.f, -300.f};
+  root.setActive(false);
+  return root;
+}
+
+GameObject& exitPopup(engine::World& w, GameObject& parent, game::PopupTween& tween, game::QuitManager& quit) {
+  GameObject& back = ui::image(w, parent, "ExitBackPanel", "", ui::palette::dim);
+  ui::rectOf(back).stretch();
+  GameObject& popup = ui::image(w, back, "ExitPopup", "ui/panel.svg");
+  ui::rectOf(popup).place({0.5f, 0.5f}, {}, {1000.f, 560.f});
+  popup.transform.localScale = {0.f, 0.f};
+  auto& title = ui::label(w, popup, "Title", "Leave the game?", 80.f, ui::palette::ink);
+  title.shadow = false;
+  ui::rectOf(title.gameObject()).place({0.5f, 0.f}, {0.f, 120.f}, {900.f, 110.f});
+  auto& note = ui::label(w, popup, "Note", "Your coins and progress are already saved.", 40.f, ui::palette::ink);
+  note.shadow = false;
+  note.bold = false;
+  ui::rectOf(note.gameObject()).place({0.5f, 0.f}, {0.f, 230.f}, {860.f, 70.f});
+  Ref<game::PopupTween> tweenRef(&tween);
+  Ref<game::QuitManager> quitRef(&quit);
+  auto& stay = ui::button(w, popup, "ExitCancelButton", "STAY", "ui/button_green.svg", [tweenRef] {
+    if (auto* t = tweenRef.get()) t->DisableExitPopup();
+  });
+  ui::rectOf(stay.gameObject()).place({0.5f, 1.f}, {-220.f, -110.f}, {380.f, 130.f});
+  auto& leave = ui::button(w, popup, "ExitConfirmButton", "QUIT", "ui/button_orange.svg", [quitRef] {
+    if (auto* q = quitRef.get()) q->QuitGame();
+  });
+  ui::rectOf(leave.gameObject()).place({0.5f, 1.f}, {220.f, -110.f}, {380.f, 130.f});
+  tween.exitPopup = &popup;
+  tween.exitBackPanel = &back;
+  back.setActive(false);
+  return back;
+}
+
+}  // namespace
+
+GameObject& buildHomeScreen(engine::World& w, const HomeScreenLinks& links) {
+  // Over the game's canvas, so the blur covers the score board as well while a panel is open.
+  GameObject& canvas = ui::canvas(w, "HomeCanvas", 1);
   GameObject& home = ui::group(w, canvas, "HomeUI");
-  GameObject& banner = ui::image(w, home, "TitleBanner", "ui/title_banner.svg");
+
+  GameObject& manager = w.createObject("HomeScreenManager");
+  auto& transitions = manager.addComponent<Transitions>();
+  auto& popupTween = manager.addComponent<game::PopupTween>();
+  auto& quit = manager.addComponent<game::QuitManager>();
+  quit.objStateManager = links.state;
+  quit.objPopupTween = &popupTween;
+  quit.objHomeScreenTransitions = &transitions;
+  Ref<Transitions> t(&transitions);
+
+  // The main menu.
+  GameObject& master = ui::group(w, home, "MasterPanel");
+  GameObject& banner = ui::image(w, master, "TitleBanner", "ui/title_banner.svg");
   ui::rectOf(banner).place({0.5f, 0.f}, {0.f, 210.f}, {1000.f, 270.f});
   ui::rectOf(ui::label(w, banner, "Title", "AEROSTAT", 110.f).gameObject()).anchoredPosition = {0.f, -16.f};
-  auto& play = ui::button(w, home, "StartButton", "PLAY", "ui/button_green.svg", [stateRef] {
+  Ref<game::GameStateManager> stateRef = links.state;
+  auto& play = ui::button(w, master, "StartButton", "PLAY", "ui/button_green.svg", [stateRef] {
     if (auto* s = stateRef.get()) s->StartGame();
   });
   ui::rectOf(play.gameObject()).place({0.5f, 1.f}, {0.f, -250.f}, {520.f, 170.f});
-  auto& hint = ui::label(w, home, "Hint", "Tap and hold to fire the burner", 44.f, ui::palette::cream);
+  auto& hint = ui::label(w, master, "Hint", "Tap and hold to fire the burner", 44.f, ui::palette::cream);
   ui::rectOf(hint.gameObject()).place({0.5f, 1.f}, {0.f, -110.f}, {1200.f, 70.f});
+  auto& pulse = manager.addComponent<game::csTextAnimation>();
+  pulse.touchTxt = &hint.gameObject();
+  pulse.main = ui::palette::cream;
+  pulse.secondary = ui::palette::gold;
+
+  balance(w, master, "CoinBalance", "ui/coin.svg", 0, 70.f);
+  balance(w, master, "AICoinBalance", "ui/ai_coin.svg", 1, 170.f);
+  balance(w, master, "ShardBalance", "ui/shard.svg", 2, 270.f);
+  auto& level = ui::label(w, master, "LevelText", "LEVEL 1", 52.f, ui::palette::gold);
+  ui::rectOf(level.gameObject()).place({1.f, 0.f}, {-200.f, 370.f}, {300.f, 70.f});
+  master.addComponent<HomeLevelBadge>().levelText = &level;
+
+  const Vec2 left{0.f, 0.f}, right{1.f, 0.f};
+  for (const PanelEntry& e : kPanels)
+    menuButton(w, master, e.button, e.caption, e.side == 0 ? left : right, e.position, [t, open = e.open] {
+      if (auto* x = t.get()) (x->*open)();
+    });
+
+  // The blurred live game view behind an open panel; its camera draws only while it shows.
+  GameObject& blur = ui::image(w, home, "HomeBlur", "", Color::white());
+  ui::rectOf(blur).stretch();
+  blur.getComponent<engine::Image>()->material = links.blurMaterial;
+  GameObject& shade = ui::image(w, blur, "Shade", "", ui::palette::dim);
+  ui::rectOf(shade).stretch();
+  shade.getComponent<engine::Image>()->raycastTarget = false;
+  blur.addComponent<ShowAlong>().objects = {links.blurCamera};
+  blur.setActive(false);
+
+  transitions.masterPanel = &master;
+  transitions.bgBlur = &blur;
+  for (const PanelEntry& e : kPanels)
+    transitions.*e.field = &panel(w, home, e.panel, e.title, [t, close = e.close] {
+      if (auto* x = t.get()) (x->*close)();
+    });
+
+  exitPopup(w, home, popupTween, quit);
   return home;
 }
 

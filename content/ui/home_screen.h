@@ -1,6 +1,12 @@
 #pragma once
-// The home screen: the title, PLAY and the controls hint, shown until a run starts.
+// The home screen: the main menu (PLAY, the panel buttons, the balances and the level), the
+// five panels that slide in over the blurred game view, and the exit popup.
+#include <memory>
+
+#include "platform/core/component.h"
 #include "platform/core/ref.h"
+#include "platform/render/material.h"
+#include "platform/ui/ui.h"
 
 namespace engine {
 class World;
@@ -13,9 +19,22 @@ class GameStateManager;
 
 namespace content {
 
-/// Builds "HomeUI" under `canvas` and returns it; PLAY starts the run through `state`.
-/// Call inside a World::build scope.
-engine::GameObject& buildHomeScreen(engine::World& w, engine::GameObject& canvas,
-                                    engine::Ref<game::GameStateManager> state);
+/// Shows the player's level each time the menu comes up.
+class HomeLevelBadge : public engine::Component {
+ public:
+  engine::Ref<engine::Label> levelText;
+  void onEnable() override;
+};
+
+struct HomeScreenLinks {
+  engine::Ref<game::GameStateManager> state;
+  /// The camera that feeds the blur; shown only while a panel is open (or the pause menu up).
+  engine::Ref<engine::GameObject> blurCamera;
+  std::shared_ptr<engine::Material> blurMaterial;
+};
+
+/// Builds the home screen on a canvas of its own above the game's ("HomeCanvas") and returns
+/// its root "HomeUI", which a run hides. Call inside a World::build scope.
+engine::GameObject& buildHomeScreen(engine::World& w, const HomeScreenLinks& links);
 
 }  // namespace content

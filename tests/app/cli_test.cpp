@@ -85,6 +85,16 @@ TEST(CommandLine, PrivacyGateHoldsUntilAgreedAndThenStaysOpen) {
   EXPECT_NE(later.out.find("\"state\":\"Home\""), std::string::npos) << later.out;
 }
 
+// The exit popup's confirm ends the program cleanly, long before the run's set length.
+TEST(CommandLine, ExitPopupConfirmQuitsWithStatusZero) {
+  TempDir d;
+  writeFile(d / "quit.txt", "1.7 press AgreeButton\n3.0 back\n4.0 press ExitConfirmButton\n");
+  auto r = runShell(headless(d, "--seconds 10 --touch-script '" + (d / "quit.txt").string() + "'"), d);
+  ASSERT_EQ(r.status, 0) << r.err;
+  EXPECT_NE(r.out.find("\"state\":\"Home\""), std::string::npos) << r.out;
+  EXPECT_EQ(r.out.find("\"frames\":600"), std::string::npos) << "stopped early: " << r.out;
+}
+
 // The pilot for demos and screenshots starts a run by itself and keeps it going.
 TEST(CommandLine, AutopilotStartsAndFliesARun) {
   TempDir d;
