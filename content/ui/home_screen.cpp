@@ -29,7 +29,7 @@ void HomeLevelBadge::onEnable() {
 
 namespace {
 
-constexpr float kMenuButtonCaption = 46.f;
+constexpr float kMenuButtonCaption = 42.f;
 
 /// Each panel with the menu button that opens it (left or right column of the menu).
 struct PanelEntry {
@@ -115,10 +115,10 @@ GameObject& exitPopup(engine::World& w, GameObject& parent, game::PopupTween& tw
   auto& title = ui::label(w, popup, "Title", "Leave the game?", 80.f, ui::palette::ink);
   title.shadow = false;
   ui::rectOf(title.gameObject()).place({0.5f, 0.f}, {0.f, 120.f}, {900.f, 110.f});
-  auto& note = ui::label(w, popup, "Note", "Your coins and progress are already saved.", 40.f, ui::palette::ink);
+  auto& note = ui::label(w, popup, "Note", "Your coins and progress are already saved.", 36.f, ui::palette::ink);
   note.shadow = false;
   note.bold = false;
-  ui::rectOf(note.gameObject()).place({0.5f, 0.f}, {0.f, 230.f}, {860.f, 70.f});
+  ui::rectOf(note.gameObject()).place({0.5f, 0.f}, {0.f, 230.f}, {900.f, 70.f});
   Ref<game::PopupTween> tweenRef(&tween);
   Ref<game::QuitManager> quitRef(&quit);
   auto& stay = ui::button(w, popup, "ExitCancelButton", "STAY", "ui/button_green.svg", [tweenRef] {
