@@ -104,7 +104,8 @@ void BM_AutopilotRuns(benchmark::State& state) {
   state.counters["share_500m"] = share(500);
   state.counters["share_1500m"] = share(1500);
 }
-BENCHMARK(BM_AutopilotRuns)->Arg(48)->Iterations(1)->Unit(benchmark::kSecond);
+// 48 seeds are the reference figures; 240 give a steadier median when content changes.
+BENCHMARK(BM_AutopilotRuns)->Arg(48)->Arg(240)->Iterations(1)->Unit(benchmark::kSecond);
 
 }  // namespace
 

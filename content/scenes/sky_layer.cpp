@@ -29,6 +29,11 @@ enum Layer { Sky = -100, FarBackdrop = -50, NearBackdrop = -40, Weather = 20 };
 enum SkyOrder { Backdrop = 0, Stars = 1, Sun = 2, Moon = 3 };
 
 constexpr float kStartHour = 8.f;
+// The day moves on only while a run is under way, so a season has to come within a run a
+// player can fly: a day a minute and a season a day bring the rain about 40 s (300 m) into a
+// run and winter about 100 s (1,000 m) in.
+constexpr float kHoursPerSecond = 0.4f;
+constexpr int kDaysPerSeason = 1;
 // The backdrop is a plain opaque mask: the gradient material gives it its colours.
 constexpr const char* kSkyMask = "gen:sky_mask";
 constexpr float kViewHalfHeight = 5.f;
@@ -151,6 +156,8 @@ void buildSkyLayer(engine::World& w, GameObject& camera) {
   cycle.moonCurve = sky::moonPath();
   cycle.moonLightIntensity = sky::moonGlow();
   cycle.timeOfDay = kStartHour;
+  cycle.timeSpeed = kHoursPerSecond;
+  cycle.seasonLength = kDaysPerSeason;
   cycle.relativeObj = &camera;
 
   // The backdrop: one shared gradient material, so the cycle writes two colours per step.

@@ -17,9 +17,11 @@ void configureSpawner(game::MasterSpawnManager_2& spawner) {
 }
 
 void assignTemplates(game::MasterSpawnManager_2& spawner) {
-  spawner.SmallCoinTemplates = coinGroupsSmall();
-  spawner.MediumCoinTemplates = coinGroupsMedium();
-  spawner.LargeCoinTemplates = coinGroupsLarge();
+  // The slots never ask for the diamond list, so diamonds, AI coins and attached pickups ride
+  // in the coin lists.
+  spawner.SmallCoinTemplates = coinSlotSmall();
+  spawner.MediumCoinTemplates = coinSlotMedium();
+  spawner.LargeCoinTemplates = coinSlotLarge();
   spawner.MegaCoins = coinGroupsMega();
   spawner.DiamondTemplates = diamonds();
   spawner.PlayerTargetingObstacleTemplates = targetingObstacles();

@@ -29,6 +29,8 @@ namespace {
 constexpr float kPi = 3.14159265f;
 constexpr int kPickupOrder = 5;
 constexpr float kSparkleSeconds = 0.5f;
+// Between a coin group and what flies beside it.
+constexpr float kPairGap = 1.2f;
 
 // --- helpers for hosts that are not coin groups
 
@@ -270,6 +272,16 @@ GameObject& attachCoinsTo(World& w, GameObject& host, std::int32_t attachmentId,
   return attachCoinsTo(w, host, attachmentId, shifted(arc(std::max(count, 0), 0.25f), localCentre));
 }
 
+GameObject& attachCrownedArcTo(World& w, GameObject& host, std::int32_t attachmentId, Vec2 localCentre, int count) {
+  Points at = shifted(arc(std::max(count, 1), 0.25f), localCentre);
+  const std::size_t crown = at.size() / 2;
+  const Vec2 top = at[crown];
+  at.erase(at.begin() + static_cast<std::ptrdiff_t>(crown));
+  GameObject& holder = attachCoinsTo(w, host, attachmentId, at);
+  makeDiamond(w, &holder, top, attachmentId);
+  return holder;
+}
+
 // --- templates
 
 namespace {
@@ -492,40 +504,44 @@ const std::vector<Template>& coinGroupsMega() {
   return all;
 }
 
-const std::vector<Template>& diamonds() {
+namespace {
+
+GameObject& holderOf(World& w, const std::string& name, const Points& at,
+                     GameObject& (*make)(World&, GameObject*, Vec2)) {
+  GameObject& root = holder(w, name);
+  for (Vec2 p : at) make(w, &root, p);
+  return root;
+}
+
+GameObject& freeDiamond(World& w, GameObject* parent, Vec2 at) { return makeDiamond(w, parent, at); }
+GameObject& freeAICoin(World& w, GameObject* parent, Vec2 at) { return makeAICoin(w, parent, at); }
+
+// Loose diamonds and AI coins, and the hosts carrying attached pickups: made once, shared by
+// the catalogues and the spawner's coin lists.
+enum Extra {
+  DiamondSingle,
+  DiamondsTrio,
+  DiamondsSquare,
+  AICoinSingle,
+  AICoinsPair,
+  BalloonCoin,
+  BalloonsDiamond,
+  BalloonPairCoins,
+  CloudCoins,
+  CloudDiamond,
+  CloudCoinsDiamond,
+};
+
+const Template& extra(Extra which) {
   static const std::vector<Template> all = {
       named("Diamond", [](World& w) -> GameObject& { return makeDiamond(w, nullptr, {}); }),
       named("Diamonds Trio",
-            [](World& w) -> GameObject& {
-              GameObject& root = holder(w, "Diamonds Trio");
-              for (Vec2 p : arc(3, 0.4f, 0.9f)) makeDiamond(w, &root, p);
-              return root;
-            }),
+            [](World& w) -> GameObject& { return holderOf(w, "Diamonds Trio", arc(3, 0.4f, 0.9f), freeDiamond); }),
       named("Diamonds Square",
-            [](World& w) -> GameObject& {
-              GameObject& root = holder(w, "Diamonds Square");
-              for (Vec2 p : block(2, 2, 0.85f)) makeDiamond(w, &root, p);
-              return root;
-            }),
-  };
-  return all;
-}
-
-const std::vector<Template>& aiCoins() {
-  static const std::vector<Template> all = {
+            [](World& w) -> GameObject& { return holderOf(w, "Diamonds Square", block(2, 2, 0.85f), freeDiamond); }),
       named("AICoin", [](World& w) -> GameObject& { return makeAICoin(w, nullptr, {}); }),
       named("AICoins Pair",
-            [](World& w) -> GameObject& {
-              GameObject& root = holder(w, "AICoins Pair");
-              for (Vec2 p : line(2, 0.9f)) makeAICoin(w, &root, p);
-              return root;
-            }),
-  };
-  return all;
-}
-
-const std::vector<Template>& attachedCollectibles() {
-  static const std::vector<Template> all = {
+            [](World& w) -> GameObject& { return holderOf(w, "AICoins Pair", line(2, 0.9f), freeAICoin); }),
       named("Balloon Coin", balloonWithCoin),
       named("Balloons Diamond", balloonsWithDiamond),
       named("Balloon Pair Coins", balloonPairWithCoins),
@@ -533,6 +549,83 @@ const std::vector<Template>& attachedCollectibles() {
       named("Cloud Diamond", cloudWithDiamond),
       named("Cloud Coins Diamond", longCloudWithCoinsAndDiamond),
   };
+  return all[which];
+}
+
+}  // namespace
+
+const std::vector<Template>& diamonds() {
+  static const std::vector<Template> all = {extra(DiamondSingle), extra(DiamondsTrio), extra(DiamondsSquare)};
+  return all;
+}
+
+const std::vector<Template>& aiCoins() {
+  static const std::vector<Template> all = {extra(AICoinSingle), extra(AICoinsPair)};
+  return all;
+}
+
+const std::vector<Template>& attachedCollectibles() {
+  static const std::vector<Template> all = {extra(BalloonCoin), extra(BalloonsDiamond), extra(BalloonPairCoins),
+                                            extra(CloudCoins),  extra(CloudDiamond),    extra(CloudCoinsDiamond)};
+  return all;
+}
+
+namespace {
+
+/// A coin group with a pickup or a host flying just ahead of it. The group stays a group of
+/// its own (a child of the pair), and the pair goes once both have gone.
+Template alongside(const Template& group, float groupWidth, const Template& beside, float besideWidth, float rise = 0.f) {
+  const std::string name = group.name + " + " + beside.name;
+  return named(name, [name, group, beside, groupWidth, besideWidth, rise](World& w) -> GameObject& {
+    GameObject& root = holder(w, name);
+    const float span = groupWidth + kPairGap + besideWidth;
+    GameObject& g = group.build(w);
+    g.transform.setParent(&root, false);
+    g.transform.localPosition = {groupWidth / 2 - span / 2, 0.f};
+    GameObject& e = beside.build(w);
+    e.transform.setParent(&root, false);
+    e.transform.localPosition = {span / 2 - besideWidth / 2, rise};
+    return root;
+  });
+}
+
+}  // namespace
+
+// Something of every kind turns up from the first metre. The small list has no pausing
+// positions, so loose diamonds and AI coins and the smaller hosts join it; the medium and large
+// lists keep their length, their pausing positions and their pause shares, with the extras
+// riding beside groups at the other positions.
+const std::vector<Template>& coinSlotSmall() {
+  static const std::vector<Template> all = [] {
+    std::vector<Template> list = coinGroupsSmall();
+    for (Extra e : {DiamondSingle, AICoinSingle, BalloonCoin, CloudDiamond}) list.push_back(extra(e));
+    return list;
+  }();
+  return all;
+}
+
+const std::vector<Template>& coinSlotMedium() {
+  static const std::vector<Template> all = [] {
+    std::vector<Template> list = coinGroupsMedium();
+    list[0] = alongside(list[0], kMediumGroupWidth, extra(DiamondsTrio), 2.3f, 0.6f);
+    list[5] = alongside(list[5], kMediumGroupWidth, extra(BalloonPairCoins), 2.2f);
+    list[6] = alongside(list[6], kMediumGroupWidth, extra(CloudCoins), 3.f, -0.4f);
+    list[7] = alongside(list[7], kMediumGroupWidth, extra(AICoinSingle), 0.6f, 0.8f);
+    return list;
+  }();
+  return all;
+}
+
+const std::vector<Template>& coinSlotLarge() {
+  static const std::vector<Template> all = [] {
+    std::vector<Template> list = coinGroupsLarge();
+    list[1] = alongside(list[1], kLargeGroupWidth, extra(BalloonsDiamond), 1.6f);
+    list[2] = alongside(list[2], kLargeGroupWidth, extra(CloudCoinsDiamond), 3.4f, -0.5f);
+    list[3] = alongside(list[3], kLargeGroupWidth, extra(DiamondsSquare), 1.4f);
+    list[4] = alongside(list[4], kLargeGroupWidth, extra(AICoinsPair), 1.5f, 0.8f);
+    list[5] = alongside(list[5], kLargeGroupWidth, extra(CloudDiamond), 2.f, -0.4f);
+    return list;
+  }();
   return all;
 }
 

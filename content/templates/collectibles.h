@@ -48,6 +48,14 @@ const std::vector<engine::Template>& aiCoins();
 /// Coins and diamonds tied to small balloons drifting left, or resting on clouds; about
 /// 3 units wide and 3 high, centred on the root. They leave at the border.
 const std::vector<engine::Template>& attachedCollectibles();
+/// The spawner's coin lists: the groups of each class with the diamonds, AI coins and
+/// attached pickups mixed in. Small: the groups, then loose diamonds and AI coins and the
+/// smaller hosts. Medium and large: the same length as the group lists with the pausing
+/// positions untouched; the other positions carry a pickup or a host beside their group (the
+/// pair is a holder whose children are the group, still reporting as one, and the extra).
+const std::vector<engine::Template>& coinSlotSmall();
+const std::vector<engine::Template>& coinSlotMedium();
+const std::vector<engine::Template>& coinSlotLarge();
 /// The sparkle burst cloned where a pickup was taken; it removes itself after half a second.
 const engine::Template& collectEffect();
 
@@ -60,6 +68,10 @@ engine::GameObject& attachCoinsTo(engine::World& world, engine::GameObject& host
 /// The same for a row of `count` coins centred on `localCentre`, bowed up into a gentle arc.
 engine::GameObject& attachCoinsTo(engine::World& world, engine::GameObject& host, std::int32_t attachmentId,
                                   engine::Vec2 localCentre, int count);
+
+/// The same arc with a diamond of that id in the middle place instead of a coin.
+engine::GameObject& attachCrownedArcTo(engine::World& world, engine::GameObject& host, std::int32_t attachmentId,
+                                       engine::Vec2 localCentre, int count);
 
 /// One pickup, for templates that build their own layouts.
 engine::GameObject& makeCoin(engine::World& world, engine::GameObject* parent, engine::Vec2 localPosition,

@@ -247,8 +247,9 @@ const std::vector<Template>& coinMountains() {
               GameObject& root = rangeRoot(w, name, right + 0.3f);
               for (const Hill& h : hills) {
                 piece(w, root, *h.art, h.x, h.tipY, h.width);
-                // An arc of coins over the summit, high enough to take without grazing it.
-                attachCoinsTo(w, root, attachment::kMountain, Vec2{h.x, h.tipY + 2.f}, 5);
+                // An arc of coins over the summit, high enough to take without grazing it,
+                // with a diamond at its crown.
+                attachCrownedArcTo(w, root, attachment::kMountain, Vec2{h.x, h.tipY + 2.f}, 5);
               }
               return root;
             }};

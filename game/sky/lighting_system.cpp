@@ -3,6 +3,7 @@
 #include <cstdio>
 
 #include "game/missions/current_goal_handler.h"
+#include "game/run/game_state_manager.h"
 #include "platform/core/log.h"
 #include "platform/core/time.h"
 #include "platform/core/world.h"
@@ -22,10 +23,12 @@ void setSwitch(engine::Light2D* light, bool on) {
 void LightingSystem::start() {
   if (engine::GameObject* o = world().find("Skylight")) skylight = o->getComponent<engine::Light2D>();
   objCurrentGoalHandler_ = world().findObjectOfType<CurrentGoalHandler>();
+  if (!objStateManager) objStateManager = world().findObjectOfType<GameStateManager>();
 }
 
 void LightingSystem::fixedUpdate() {
-  IncreaseTime();
+  const GameStateManager* state = objStateManager.get();
+  if (!state || state->CurrentState == ProcessState::Running) IncreaseTime();
   const float t = dayFraction();
   if (engine::Light2D* light = skylight.get()) light->color = lightColors.evaluate(t);
   if (!bgSprite.empty())

@@ -15,6 +15,7 @@
 namespace game {
 
 class CurrentGoalHandler;
+class GameStateManager;
 
 class LightingSystem : public engine::Component {
  public:
@@ -47,6 +48,11 @@ class LightingSystem : public engine::Component {
   engine::Ref<engine::ParticleSystem> rain;
   /// The first entry's shared material carries the sky colours for every sprite sharing it.
   std::vector<engine::Ref<engine::SpriteRenderer>> bgSprite;
+  /// The run's state machine, found on first activation. Where there is one, the day (and so
+  /// the seasons) moves on only while a run is under way: seasons are a run's events, and
+  /// idling on the home screen or the run-end screens must not bring them. Without one the
+  /// cycle runs whenever it steps.
+  engine::Ref<GameStateManager> objStateManager;
 
   void start() override;
   void fixedUpdate() override;

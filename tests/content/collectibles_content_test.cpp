@@ -9,6 +9,7 @@
 
 #include "content/missions/attachment_ids.h"
 #include "content/templates/collectibles.h"
+#include "game/missions/current_goal_handler.h"
 #include "game/world/ai_coin.h"
 #include "game/world/coin.h"
 #include "game/world/coin_group_manager.h"
@@ -189,5 +190,88 @@ TEST_F(CollectiblesContent, CoinsAttachToAHostWithItsId) {
     EXPECT_EQ(p->isAttachedSomething, content::attachment::kMountain);
     EXPECT_NEAR(coin->transform.position().y, -1.f, 0.3f);
     expectCollectable(*coin);
+  }
+}
+
+TEST_F(CollectiblesContent, CoinSlotListsKeepEveryGroupAndThePausingPositions) {
+  struct {
+    const char* name;
+    const std::vector<Template>& slots;
+    const std::vector<Template>& groups;
+    std::set<std::size_t> pausing;
+    bool sameLength;
+  } const lists[] = {
+      {"small", content::coinSlotSmall(), content::coinGroupsSmall(), {}, false},
+      {"medium", content::coinSlotMedium(), content::coinGroupsMedium(), {1, 2, 3, 4}, true},
+      {"large", content::coinSlotLarge(), content::coinGroupsLarge(), {0}, true},
+  };
+  for (const auto& l : lists) {
+    SCOPED_TRACE(l.name);
+    ASSERT_GE(l.slots.size(), l.groups.size());
+    // The pause share is the share of pausing positions, so a longer list would shorten pauses.
+    if (l.sameLength) {
+      EXPECT_EQ(l.slots.size(), l.groups.size());
+    }
+    for (std::size_t i = 0; i < l.slots.size(); ++i) {
+      SCOPED_TRACE(l.slots[i].name);
+      if (l.pausing.count(i)) {
+        EXPECT_EQ(l.slots[i].name, l.groups[i].name) << "a pausing group stays alone";
+      }
+      std::vector<GameObject*> groups;
+      forEachInTree(clone(l.slots[i]), [&](GameObject& o) {
+        if (o.getComponent<game::CoinGroupManager>()) groups.push_back(&o);
+      });
+      if (i < l.groups.size()) {
+        ASSERT_EQ(groups.size(), 1u);
+        EXPECT_EQ(groups[0]->name(), l.groups[i].name) << "every authored group is still placed, whole";
+      } else {
+        EXPECT_TRUE(groups.empty());
+      }
+    }
+  }
+}
+
+// A pair scrolls past the border as the view would carry it: its group still reports as a
+// group of its own, untouched, and the pair leaves with nothing behind.
+TEST_F(CollectiblesContent, APairOfAGroupAndAnExtraLeavesWholeAtTheBorder) {
+  std::vector<const Template*> pairs;
+  for (auto list : {content::coinSlotMedium, content::coinSlotLarge})
+    for (const Template& t : list())
+      if (t.name.find(" + ") != std::string::npos) pairs.push_back(&t);
+  ASSERT_FALSE(pairs.empty());
+  for (const Template* t : pairs) {
+    SCOPED_TRACE(t->name);
+    engine::Runtime local{nullptr, nullptr, 1};
+    engine::World& lw = local.world();
+    game::CurrentGoalHandler* tracker = nullptr;
+    lw.build([&] {
+      Goal untouched;
+      untouched.type = Goal::Type::CollectXCoinfromYGroup;
+      untouched.timeFrame = Goal::TimeFrame::AllTime;
+      untouched.targetValue = 99;
+      LevelGoal level;
+      level.lvl = 1;
+      level.goals = {untouched};
+      tracker = &lw.createObject("CurrentGoalHandler").addComponent<game::CurrentGoalHandler>();
+      tracker->levelGoal.levels.push_back(level);
+      GameObject& border = lw.createObject("Border");
+      border.setTag("Border");
+      border.transform.localPosition = {-20.f, 0.f};
+      auto& edge = border.addComponent<engine::BoxCollider2D>();
+      edge.isTrigger = true;
+      edge.size = {1.f, 40.f};
+    });
+    GameObject* pair = engine::instantiate(lw, *t, {0.f, 0.f});
+    ASSERT_NE(pair, nullptr);
+    engine::Ref<GameObject> alive = pair;
+    for (int f = 0; f < 400 && alive; ++f) {
+      pair->transform.setPosition(pair->transform.position() - Vec2{0.15f, 0.f});
+      local.frame(1.f / 60.f);
+    }
+    EXPECT_FALSE(alive) << "the pair is gone once all of it has passed";
+    EXPECT_TRUE(lw.findObjectsOfType<game::Coin>().empty());
+    EXPECT_TRUE(lw.findObjectsOfType<game::Diamond>().empty());
+    EXPECT_TRUE(lw.findObjectsOfType<game::AICoin>().empty());
+    EXPECT_EQ(tracker->levelGoal.levels[0].goals[0].currentRunProgress, 1) << "one untouched group";
   }
 }

@@ -11,6 +11,7 @@
 #include "content/templates/obstacles.h"
 #include "game/run/process_state.h"
 #include "game/world/coin.h"
+#include "game/world/diamond.h"
 #include "game/world/obstacle.h"
 #include "platform/core/template.h"
 #include "platform/core/world.h"
@@ -169,20 +170,23 @@ TEST_F(ObstacleTemplates, RangesHangFromTheEdgesWithAFairGapThatNarrowsWithDiffi
   }
 }
 
-TEST_F(ObstacleTemplates, CoinMountainsCarryMountainCoinsClearOfTheirPeaks) {
+TEST_F(ObstacleTemplates, CoinMountainsCarryMountainCoinsAndDiamondsClearOfTheirPeaks) {
   for (const Template& tpl : content::coinMountains()) {
     SCOPED_TRACE(tpl.name);
     std::vector<Box> peaks;
     std::vector<Vec2> coins;
+    int diamonds = 0;
     for (GameObject* o : clone(tpl, {100.f, 0.f})) {
-      if (auto* coin = o->getComponent<game::Coin>()) {
+      if (auto* pickup = o->getComponent<game::Pickup>()) {
         coins.push_back(o->transform.position());
-        EXPECT_EQ(coin->isAttachedSomething, content::attachment::kMountain);
+        EXPECT_EQ(pickup->isAttachedSomething, content::attachment::kMountain);
+        if (o->getComponent<game::Diamond>()) ++diamonds;
       }
       if (o->name() == "Peak")
         for (auto* c : o->getComponents<engine::Collider2D>()) peaks.push_back(worldBox(*c));
     }
     EXPECT_FALSE(coins.empty());
+    EXPECT_GE(diamonds, 1) << "the diamonds on mountains come from here";
     for (Vec2 coin : coins) {
       EXPECT_LT(coin.y, kViewHalfHeight - content::kMountainRootRange) << "reachable at any root height";
       for (const Box& p : peaks) {

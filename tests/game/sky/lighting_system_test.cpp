@@ -12,6 +12,7 @@
 #include "content/sky/sky_dressing.h"
 #include "content/sky/sky_palette.h"
 #include "game/missions/current_goal_handler.h"
+#include "game/run/game_state_manager.h"
 #include "game/sky/lighting_system.h"
 #include "platform/core/log.h"
 #include "platform/core/time.h"
@@ -58,7 +59,9 @@ class Lighting : public testing::Test {
   // Settings the test may change before build().
   std::string season = "summer";
   bool snowing = false;
+  bool withStateMachine = false;
   Levels catalogue;
+  game::GameStateManager* stateMachine = nullptr;
 
   ParticleSystem* emitter(const std::string& name) {
     GameObject& o = w.createObject(name);
@@ -76,6 +79,7 @@ class Lighting : public testing::Test {
         tracker = &w.createObject("Tracker").addComponent<game::CurrentGoalHandler>();
         tracker->levelGoal = catalogue;
       }
+      if (withStateMachine) stateMachine = &w.createObject("GameManager").addComponent<game::GameStateManager>();
       camera = &w.createObject("Camera");
       camera->transform.localPosition = {100.f, 0.f};
       skylight = &w.createObject("Skylight").addComponent<engine::Light2D>();
@@ -166,6 +170,41 @@ TEST_F(Lighting, DefaultsTurnToRainAfterTheSecondDay) {
   step(2 * perSecond);
   EXPECT_EQ(cycle->currentSeason, "rain");
   EXPECT_EQ(cycle->totalDaysThisSeason, 0);
+}
+
+TEST_F(Lighting, WithARunStateMachineTheDayMovesOnlyWhileRunning) {
+  using game::ProcessState;
+  struct Case {
+    ProcessState state;
+    bool moves;
+  } const cases[] = {
+      {ProcessState::Home, false},     {ProcessState::Running, true},  {ProcessState::Dead, false},
+      {ProcessState::WaitRevive, false}, {ProcessState::LevelUp, false}, {ProcessState::ScoreWindow, false},
+  };
+  withStateMachine = true;
+  catalogue.levels.push_back(LevelGoal{});
+  Goal rain;
+  rain.type = Goal::Type::SurviveSeason;
+  rain.timeFrame = Goal::TimeFrame::AllTime;
+  rain.purchaseIndex = 1;
+  rain.targetValue = 1;
+  catalogue.levels[0].lvl = 1;
+  catalogue.levels[0].goals = {rain};
+  build();
+  step();  // the first frame opens the state machine on the home screen
+  cycle->seasonLength = 1;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(static_cast<int>(c.state));
+    stateMachine->CurrentState = c.state;
+    cycle->timeOfDay = 24.5f;  // a boundary is due: only a running cycle crosses it
+    const std::string before = cycle->currentSeason;
+    step();
+    EXPECT_EQ(cycle->currentSeason != before, c.moves);
+    EXPECT_EQ(cycle->timeOfDay, c.moves ? 0.f : 24.5f);
+  }
+  // Only the run's rain reached the tracker.
+  EXPECT_TRUE(tracker->levelGoal.levels[0].goals[0].isAchieved);
+  EXPECT_EQ(tracker->levelGoal.levels[0].goals[0].currentRunProgress, 1);
 }
 
 TEST_F(Lighting, SeasonsRotateWithTheirEmitters) {
