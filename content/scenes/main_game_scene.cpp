@@ -125,6 +125,7 @@ void buildMainGameScene(engine::World& w) {
   GameObject& spawnerObject = w.createObject("MasterSpawner", &camera);
   auto& spawner = spawnerObject.addComponent<game::MasterSpawnManager_2>();
   spawner.Player = &balloon;
+  spawner.objStateManager = &state;
   spawner.scoreManagerobj = &score;
   spawner.objcsCoinMagnetStats = &magnet;
   spawner.objcsPlayerShieldStats = &shield;
@@ -251,6 +252,7 @@ void buildMainGameScene(engine::World& w) {
   state.RunningToEnable = {&hud, &spawnerObject};
   state.RunningToDisable = {&home};
   pause.objStateManager = &state;
+  state.objPauseMenu = &pause;
   pause.pauseMenuUI = &menu;
   pause.PauseButton = &pauseButton.gameObject();
 

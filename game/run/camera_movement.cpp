@@ -12,6 +12,12 @@ void CameraMovement::start() {
   myTransform = &gameObject();
 }
 
+void CameraMovement::startRun() {
+  if (playerPos) initXPos = playerPos->transform.position().x;
+  distance = 0.f;
+  currentSpeed = startCameraSpeed;
+}
+
 void CameraMovement::moveBy(float dx) {
   cameraMove = {dx, 0.f};
   myTransform->transform.localPosition.x += dx;

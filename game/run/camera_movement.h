@@ -24,6 +24,9 @@ class CameraMovement : public engine::Component {
   void start() override;
   void update() override;
 
+  /// A run counts its distance from where the balloon is now, not from where the home
+  /// screen's creep began.
+  void startRun();
   /// Takes `speed` units per second off the scroll speed by moving the distance origin.
   void SlowDown(int speed);
 

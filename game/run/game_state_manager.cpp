@@ -2,7 +2,10 @@
 
 #include "game/audio_settings/cs_audio_manager.h"
 #include "game/missions/current_goal_handler.h"
+#include "game/run/camera_movement.h"
 #include "game/run/game_start_handler.h"
+#include "game/run/pause_menu.h"
+#include "game/run/score_manager.h"
 #include "platform/core/log.h"
 #include "platform/core/world.h"
 
@@ -54,11 +57,15 @@ void GameStateManager::SetState(ProcessState state) {
     if (csAudioManager* a = audio(world())) a->PlayMusic("InGame");
   }
   CurrentState = state;
+  if (PauseMenu* p = objPauseMenu.get()) p->runStateChanged(state);
 }
 
 void GameStateManager::StartGame() {
   if (csAudioManager* a = audio(world())) a->StopMusic("Idle");
   startRoutine(playGameAdder(world()));
+  // Time idled on the home screen is not part of the run.
+  if (auto* camera = world().findObjectOfType<CameraMovement>()) camera->startRun();
+  if (auto* score = world().findObjectOfType<ScoreManager>()) score->startRun();
   SetState(ProcessState::Running);
 }
 

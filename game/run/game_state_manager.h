@@ -9,12 +9,16 @@
 
 namespace game {
 
+class PauseMenu;
+
 class GameStateManager : public engine::Component {
  public:
   std::vector<engine::Ref<engine::GameObject>> RunningToEnable;
   std::vector<engine::Ref<engine::GameObject>> RunningToDisable;
   std::vector<engine::Ref<engine::GameObject>> RunningChangeParent;
   engine::Ref<engine::GameObject> m_startHandler;
+  /// Told of every state change, so the pause button is gone the moment a run stops.
+  engine::Ref<PauseMenu> objPauseMenu;
   ProcessState CurrentState = ProcessState::Home;
 
   void start() override;

@@ -9,7 +9,9 @@ namespace game {
 bool PauseMenu::GameIsPaused = false;
 
 void PauseMenu::Pause() {
-  if (GameStateManager* m = objStateManager.get()) m->SetState(ProcessState::Paused);
+  GameStateManager* m = objStateManager.get();
+  if (!m || m->CurrentState != ProcessState::Running) return;
+  m->SetState(ProcessState::Paused);
   if (pauseMenuUI) pauseMenuUI->setActive(true);
   world().setTimeScale(0.f);
   GameIsPaused = true;
@@ -18,11 +20,17 @@ void PauseMenu::Pause() {
 }
 
 void PauseMenu::Resume() {
-  if (GameStateManager* m = objStateManager.get()) m->SetState(ProcessState::Running);
+  GameStateManager* m = objStateManager.get();
+  if (!m || m->CurrentState != ProcessState::Paused) return;
+  m->SetState(ProcessState::Running);
   if (pauseMenuUI) pauseMenuUI->setActive(false);
   world().setTimeScale(1.f);
   GameIsPaused = false;
   if (PauseButton) PauseButton->setActive(true);
+}
+
+void PauseMenu::runStateChanged(ProcessState state) {
+  if (PauseButton) PauseButton->setActive(state == ProcessState::Running);
 }
 
 }  // namespace game

@@ -1,4 +1,5 @@
 #pragma once
+#include "game/run/process_state.h"
 #include "platform/core/component.h"
 #include "platform/core/game_object.h"
 
@@ -16,8 +17,13 @@ class PauseMenu : public engine::Component {
   engine::Ref<engine::GameObject> pauseMenuUI;
   engine::Ref<engine::GameObject> PauseButton;
 
+  /// Acts only while a run is going: a pause pressed as the balloon crashes would otherwise
+  /// resume a dead run as a live one, with nothing left that can hit it.
   void Pause();
+  /// Acts only while paused.
   void Resume();
+  /// The pause button shows only while a run is going.
+  void runStateChanged(ProcessState state);
 };
 
 }  // namespace game

@@ -32,6 +32,13 @@ void ScoreManager::start() {
   objCurrentGoalHandler = world().findObjectOfType<CurrentGoalHandler>();
 }
 
+void ScoreManager::startRun() {
+  if (playerPos) initXPos = playerPos->transform.position().x;
+  distance_ = 0.f;
+  IntDistance = 0;
+  if (engine::Label* l = scoreText.get()) l->text = "0m";
+}
+
 void ScoreManager::fixedUpdate() {
   GameStateManager* state = objStateManager.get();
   if (!state || !playerPos) return;

@@ -27,6 +27,8 @@ class ScoreManager : public engine::Component {
   float distance() const { return distance_; }
   std::int32_t scoreInRun() const { return IntDistance; }
 
+  /// The run's metres count from where the balloon is now (the home screen's creep moved it).
+  void startRun();
   void start() override;
   void fixedUpdate() override;
   void onDisable() override;

@@ -1,6 +1,7 @@
 #include "game/world/master_spawn_manager_2.h"
 
 #include "game/powerups/upgrade_stats.h"
+#include "game/run/game_state_manager.h"
 #include "game/run/score_manager.h"
 #include "platform/core/random.h"
 #include "platform/core/world.h"
@@ -30,6 +31,8 @@ void MasterSpawnManager_2::start() {
 }
 
 void MasterSpawnManager_2::fixedUpdate() {
+  if (const GameStateManager* state = objStateManager.get(); state && state->CurrentState != ProcessState::Running)
+    return;
   Spawn();
   const ScoreManager* score = scoreManagerobj.get();
   std::int32_t distance = score ? score->scoreInRun() : 0;

@@ -11,6 +11,7 @@
 
 namespace game {
 
+class GameStateManager;
 class ScoreManager;
 class csCoinMagnetStats;
 class csPlayerShieldStats;
@@ -54,6 +55,8 @@ class MasterSpawnManager_2 : public engine::Component {
 
   // Scene references.
   engine::Ref<engine::GameObject> Player;
+  /// Places only while a run is going: from a crash to a revive nothing new appears.
+  engine::Ref<GameStateManager> objStateManager;
   engine::Ref<ScoreManager> scoreManagerobj;
   engine::Ref<csCoinMagnetStats> objcsCoinMagnetStats;
   engine::Ref<csPlayerShieldStats> objcsPlayerShieldStats;

@@ -133,6 +133,21 @@ TEST_F(RunFixture, ScoreCountsWhileRunningOrDeadAndFreezesOtherwise) {
   EXPECT_EQ(score->scoreInRun(), frozen);
 }
 
+// The home screen's creep moves the balloon too; a run started after a long wait used to
+// begin that many metres in, with a faster camera and a harder spawner.
+TEST_F(RunFixture, ARunStartsAtZeroHoweverLongTheHomeScreenWaited) {
+  enter(ProcessState::Home);
+  for (int i = 0; i < 3000; ++i) rt.frame(0.02f);  // a minute on the home screen
+  ASSERT_GT(balloon->transform.position().x, 50.f);
+  state->StartGame();
+  EXPECT_NEAR(step(), 6.f, 0.05f) << "the speed of distance 0";
+  EXPECT_EQ(score->scoreInRun(), 0);
+  EXPECT_EQ(scoreText->text, "0m");
+  for (int i = 0; i < 50; ++i) rt.frame(0.02f);
+  EXPECT_NEAR(score->distance(), 6.f, 0.2f) << "one second at 6 units per second";
+  EXPECT_NEAR(camera->distance, score->distance(), 0.05f) << "both count from the same place";
+}
+
 TEST_F(RunFixture, HighScoreIsFlaggedAndStoredOnceWhenBeaten) {
   struct Case {
     int stored;

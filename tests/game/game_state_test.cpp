@@ -2,6 +2,7 @@
 
 #include "game/run/game_start_handler.h"
 #include "game/run/pause_menu.h"
+#include "game/run/player.h"
 #include "tests/support/game_fixture.h"
 
 using game::ProcessState;
@@ -68,6 +69,33 @@ TEST_F(GameState, PauseStopsTimeAndResumeContinuesTheMusic) {
   EXPECT_TRUE(active("PauseButton"));
   EXPECT_TRUE(musicPlaying("InGame"));
   EXPECT_NEAR(audio->position(musicSource("InGame")->voiceId()), at, 0.05f) << "continues where it paused";
+}
+
+// A pause taken as the balloon crashes used to turn the dead run back into a live one whose
+// obstacles could no longer touch it.
+TEST_F(GameState, PauseActsOnlyDuringARunAndItsButtonGoesAtTheCrash) {
+  game::PauseMenu* pause = world().findObjectOfType<game::PauseMenu>();
+  ASSERT_NE(pause, nullptr);
+  pause->Pause();
+  EXPECT_EQ(state()->GetState(), ProcessState::Home) << "nothing to pause on the home screen";
+  EXPECT_EQ(world().timeScale(), 1.f);
+
+  press("StartButton");
+  seconds(1.f);
+  world().findObjectOfType<game::Player>()->killPlayer();
+  EXPECT_FALSE(active("PauseButton")) << "hidden at the crash itself, before the next touch is read";
+  for (ProcessState s : {ProcessState::Dead, ProcessState::WaitRevive, ProcessState::ScoreWindow}) {
+    SCOPED_TRACE(std::string(game::toString(s)));
+    state()->CurrentState = s;
+    pause->Pause();
+    EXPECT_EQ(state()->GetState(), s);
+    EXPECT_EQ(world().timeScale(), 1.f);
+    EXPECT_FALSE(game::PauseMenu::GameIsPaused);
+    EXPECT_FALSE(active("PauseMenu"));
+    pause->Resume();
+    EXPECT_EQ(state()->GetState(), s) << "a resume without a pause revives nothing";
+  }
+  EXPECT_FALSE(world().collisionMatrix().collides(7, 10));
 }
 
 TEST_F(GameState, RunningEntryActionsRunAgainOnEveryEntry) {

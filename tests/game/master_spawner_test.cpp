@@ -85,6 +85,7 @@ class MasterSpawner : public ::testing::Test {
       host.transform.localPosition = kSpawnerAt;
       spawner = &host.addComponent<MasterSpawnManager_2>();
       spawner->Player = balloon;
+      spawner->objStateManager = state;
       spawner->scoreManagerobj = score;
       spawner->objcsCoinMagnetStats = &magnet;
       spawner->objcsPlayerShieldStats = &shield;
@@ -285,7 +286,8 @@ TEST_F(MasterSpawner, DifficultyRisesWithTheDistanceOneLevelPerStep) {
   enterRunning();
   frame();
   float scheduled = spawner->nextSpawnTime();
-  EXPECT_NEAR(scheduled, engine::Time::fixedDeltaTime + 2.5f, 1e-4f);
+  // The home-screen frame places nothing; the first running one opens the first slot.
+  EXPECT_NEAR(scheduled, 2 * engine::Time::fixedDeltaTime + 2.5f, 1e-4f);
   atDistance(600.f);
   frame();
   EXPECT_EQ(spawner->difficultyState(), 2);
@@ -391,6 +393,29 @@ TEST_F(MasterSpawner, SwitchingOffRemovesGroupsAndObstaclesButNotPowerUps) {
   std::size_t afterOff = countTagged("PowerUp");
   for (int i = 0; i < 50; ++i) frame();
   EXPECT_EQ(countTagged("PowerUp"), afterOff) << "nothing is spawned while switched off";
+}
+
+// After a crash the spawner used to go on placing: the game-over screen's live objects grew
+// without end, and three slots piled up just past what a revive clears.
+TEST_F(MasterSpawner, PlacesOnlyWhileTheRunIsGoing) {
+  build(allLevels());
+  spawner->timeBetweenSpawn = 0.f;
+  enterRunning();
+  for (int i = 0; i < 50; ++i) frame();
+  auto placed = [&] { return countTagged("Coin") + countTagged("Obstacle") + countTagged("PowerUp"); };
+  ASSERT_GT(placed(), 0u);
+  for (game::ProcessState s : {game::ProcessState::Dead, game::ProcessState::WaitRevive,
+                               game::ProcessState::ScoreWindow}) {
+    SCOPED_TRACE(std::string(game::toString(s)));
+    state->CurrentState = s;
+    const std::size_t before = placed();
+    for (int i = 0; i < 500; ++i) frame();
+    EXPECT_EQ(placed(), before);
+  }
+  state->CurrentState = game::ProcessState::Running;  // a revive
+  const std::size_t revived = placed();
+  for (int i = 0; i < 5; ++i) frame();
+  EXPECT_GT(placed(), revived) << "placing again from the revive on";
 }
 
 TEST_F(MasterSpawner, TheSameSeedPlacesTheSameRun) {
