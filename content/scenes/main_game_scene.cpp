@@ -12,6 +12,7 @@
 #include "content/ui/ui_kit.h"
 #include "game/audio_settings/cs_audio_manager.h"
 #include "game/economy/cs_spawn_player_template.h"
+#include "game/frontend/scene_loader.h"
 #include "game/missions/current_goal_handler.h"
 #include "game/missions/mission_complete_text_flasher.h"
 #include "game/missions/save_load_progress.h"
@@ -161,7 +162,9 @@ void buildMainGameScene(engine::World& w) {
   blurCamera.setActive(false);
 
   GameObject& canvas = ui::canvas(w, "Canvas");
-  GameObject& home = buildHomeScreen(w, {stateRef, &blurCamera, blurMaterial});
+  // The way to the screen scenes, under the cover that hides each switch.
+  game::SceneLoader& loader = addSceneLoader(w);
+  GameObject& home = buildHomeScreen(w, {stateRef, &blurCamera, blurMaterial, &loader});
 
   // The score and the best, shown from the start so the home screen shows the record too.
   GameObject& scoreBoard = ui::group(w, canvas, "ScoreBoard");
@@ -265,9 +268,6 @@ void buildMainGameScene(engine::World& w) {
   over.runTrackerobj = manager.getComponent<game::RunTracker>();
   over.ToDisable = {&hud};
   buildRunEndScreens(w, canvas, over);
-
-  // The way to the screen scenes, under the cover that hides each switch.
-  addSceneLoader(w);
 }
 
 }  // namespace content

@@ -49,6 +49,22 @@ void buildScreenBody(engine::World& w, GameObject& body, Screen screen) {
   }
 }
 
+GameObject& screenCard(engine::World& w, GameObject& parent, Screen screen) {
+  GameObject& card = ui::image(w, parent, "Card", "ui/panel.svg");
+  ui::rectOf(card).place({0.5f, 0.5f}, {0.f, 50.f}, {1640.f, 900.f});
+  GameObject& ribbon = ui::image(w, card, "Banner", "ui/title_banner.svg");
+  ribbon.getComponent<engine::Image>()->raycastTarget = false;
+  ui::rectOf(ribbon).place({0.5f, 0.f}, {0.f, -20.f}, {820.f, 820.f * 170.f / 640.f});
+  ui::rectOf(ui::label(w, ribbon, "Title", screenTitle(screen), 84.f).gameObject()).anchoredPosition = {0.f, -14.f};
+
+  GameObject& body = ui::group(w, card, "Body");
+  engine::UIRect& bodyRect = ui::rectOf(body);
+  bodyRect.anchoredPosition = {0.f, 60.f};
+  bodyRect.sizeDelta = {-120.f, -260.f};
+  buildScreenBody(w, body, screen);
+  return card;
+}
+
 namespace {
 
 template <class Loader>
@@ -84,18 +100,7 @@ void buildScreenScene(engine::World& w, Screen screen) {
   GameObject& sky = ui::image(w, canvas, "Backdrop", "gen:cover_sky");
   ui::rectOf(sky).stretch();
 
-  GameObject& card = ui::image(w, canvas, "Card", "ui/panel.svg");
-  ui::rectOf(card).place({0.5f, 0.5f}, {0.f, 50.f}, {1640.f, 900.f});
-  GameObject& ribbon = ui::image(w, card, "Banner", "ui/title_banner.svg");
-  ribbon.getComponent<engine::Image>()->raycastTarget = false;
-  ui::rectOf(ribbon).place({0.5f, 0.f}, {0.f, -20.f}, {820.f, 820.f * 170.f / 640.f});
-  ui::rectOf(ui::label(w, ribbon, "Title", screenTitle(screen), 84.f).gameObject()).anchoredPosition = {0.f, -14.f};
-
-  GameObject& body = ui::group(w, card, "Body");
-  engine::UIRect& bodyRect = ui::rectOf(body);
-  bodyRect.anchoredPosition = {0.f, 60.f};
-  bodyRect.sizeDelta = {-120.f, -260.f};
-  buildScreenBody(w, body, screen);
+  screenCard(w, canvas, screen);
 
   game::SceneLoader& loader = addSceneLoader(w);
   auto& home = ui::iconButton(w, canvas, "HomeButton", "ui/icon_home.svg", nullptr);

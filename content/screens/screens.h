@@ -28,6 +28,10 @@ const char* screenTitle(Screen screen);
 /// inside a World::build scope; it adds only children of `body`.
 void buildScreenBody(engine::World& w, engine::GameObject& body, Screen screen);
 
+/// The screen's card under `parent`: the title banner and the filled "Body". Its scene and
+/// its home panel both show this. Returns the card.
+engine::GameObject& screenCard(engine::World& w, engine::GameObject& parent, Screen screen);
+
 /// Builds the screen's own scene: backdrop, card with the title banner and "HomeButton",
 /// the body, and the scene loader with its cover.
 void buildScreenScene(engine::World& w, Screen screen);

@@ -2,15 +2,18 @@
 
 #include <string>
 
+#include "content/screens/screens.h"
 #include "content/ui/show_along.h"
 #include "content/ui/ui_kit.h"
 #include "game/economy/cs_load_coins.h"
 #include "game/frontend/exit_popup.h"
 #include "game/frontend/home_screen_transitions.h"
+#include "game/frontend/scene_loader.h"
 #include "game/frontend/text_animation.h"
 #include "game/run/game_state_manager.h"
 #include "game/run/stored_keys.h"
 #include "platform/core/world.h"
+#include "platform/input/input.h"
 #include "platform/prefs/pref_store.h"
 
 namespace content {
@@ -20,6 +23,12 @@ using engine::GameObject;
 using engine::Ref;
 using engine::Vec2;
 using Transitions = game::csHomeScreenTransitions;
+
+void ControlsHint::update() {
+  engine::Label* l = hint.get();
+  const engine::Input* input = world().services().input;
+  if (l && input) l->text = engine::controlsHint(input->lastDevice());
+}
 
 void HomeLevelBadge::onEnable() {
   engine::Label* l = levelText.get();
@@ -34,7 +43,7 @@ constexpr float kMenuButtonCaption = 42.f;
 /// Each panel with the menu button that opens it (left or right column of the menu).
 struct PanelEntry {
   const char* panel;
-  const char* title;
+  Screen screen;
   const char* button;
   const char* caption;
   int side;
@@ -45,15 +54,15 @@ struct PanelEntry {
 };
 
 constexpr PanelEntry kPanels[] = {
-    {"MissionsPanel", "Missions", "MissionsButton", "MISSIONS", 0, {220.f, 480.f}, &Transitions::EnableMissionssPanel,
+    {"MissionsPanel", Screen::Missions, "MissionsButton", "MISSIONS", 0, {220.f, 480.f}, &Transitions::EnableMissionssPanel,
      &Transitions::DisableMissionsPanel, &Transitions::missionsPanel},
-    {"MessagePanel", "Messages", "MessagesButton", "MESSAGES", 0, {220.f, 600.f}, &Transitions::EnableMessagePanel,
+    {"MessagePanel", Screen::Message, "MessagesButton", "MESSAGES", 0, {220.f, 600.f}, &Transitions::EnableMessagePanel,
      &Transitions::DisableMessagePanel, &Transitions::messagePanel},
-    {"SettingsPanel", "Settings", "SettingsButton", "SETTINGS", 0, {220.f, 720.f}, &Transitions::EnableSettingsPanel,
+    {"SettingsPanel", Screen::Settings, "SettingsButton", "SETTINGS", 0, {220.f, 720.f}, &Transitions::EnableSettingsPanel,
      &Transitions::DisableSettingsPanel, &Transitions::settingsPanel},
-    {"ShopPanel", "Shop", "ShopButton", "SHOP", 1, {-220.f, 480.f}, &Transitions::EnableShopPanel,
+    {"ShopPanel", Screen::Shop, "ShopButton", "SHOP", 1, {-220.f, 480.f}, &Transitions::EnableShopPanel,
      &Transitions::DisableShopPanel, &Transitions::shopPanel},
-    {"PowerUpPanel", "Power-ups", "PowerUpsButton", "POWER-UPS", 1, {-220.f, 600.f}, &Transitions::EnablePowerUpPanel,
+    {"PowerUpPanel", Screen::PowerUps, "PowerUpsButton", "POWER-UPS", 1, {-220.f, 600.f}, &Transitions::EnablePowerUpPanel,
      &Transitions::DisablePowerUpPanel, &Transitions::powerupPanel},
 };
 
@@ -85,23 +94,15 @@ engine::Button& menuButton(engine::World& w, GameObject& parent, const std::stri
   return b;
 }
 
-/// A closed panel: off to the right and inactive, a card with the screen's title and a home
-/// button that closes it. Returns the panel; its "Body" holds the screen's content.
-GameObject& panel(engine::World& w, GameObject& parent, const std::string& name, const std::string& title,
+/// A closed panel: off to the right and inactive, the screen's card with a home button that
+/// closes it.
+GameObject& panel(engine::World& w, GameObject& parent, const std::string& name, Screen screen,
                   std::function<void()> onClose) {
   GameObject& root = ui::group(w, parent, name);
   ui::rectOf(root).anchoredPosition = Transitions::kClosedPosition;
-  GameObject& card = ui::image(w, root, "Card", "ui/panel.svg");
-  ui::rectOf(card).place({0.5f, 0.5f}, {0.f, 20.f}, {1500.f, 900.f});
-  auto& heading = ui::label(w, card, "Title", title, 84.f, ui::palette::ink);
-  heading.shadow = false;
-  ui::rectOf(heading.gameObject()).place({0.5f, 0.f}, {0.f, 100.f}, {1000.f, 110.f});
+  GameObject& card = screenCard(w, root, screen);
   auto& close = ui::iconButton(w, card, "Close" + name, "ui/icon_home.svg", std::move(onClose));
-  ui::rectOf(close.gameObject()).place({0.f, 0.f}, {110.f, 100.f}, {120.f, 120.f});
-  GameObject& body = ui::group(w, card, "Body");
-  ui::rectOf(body).stretch(60.f);
-  ui::rectOf(body).anchoredPosition = {0.f, 90.f};
-  ui::rectOf(body).sizeDelta = {-120.f, -300.f};
+  ui::rectOf(close.gameObject()).place({0.f, 0.f}, {30.f, 30.f}, {140.f, 140.f});
   root.setActive(false);
   return root;
 }
@@ -161,8 +162,10 @@ GameObject& buildHomeScreen(engine::World& w, const HomeScreenLinks& links) {
     if (auto* s = stateRef.get()) s->StartGame();
   });
   ui::rectOf(play.gameObject()).place({0.5f, 1.f}, {0.f, -250.f}, {520.f, 170.f});
-  auto& hint = ui::label(w, master, "Hint", "Tap and hold to fire the burner", 44.f, ui::palette::cream);
+  // The touch prompt names the controls of the device in play.
+  auto& hint = ui::label(w, master, "Hint", engine::controlsHint(engine::InputDevice::Touch), 44.f, ui::palette::cream);
   ui::rectOf(hint.gameObject()).place({0.5f, 1.f}, {0.f, -110.f}, {1200.f, 70.f});
+  hint.gameObject().addComponent<ControlsHint>().hint = &hint;
   auto& pulse = manager.addComponent<game::csTextAnimation>();
   pulse.touchTxt = &hint.gameObject();
   pulse.main = ui::palette::cream;
@@ -176,6 +179,11 @@ GameObject& buildHomeScreen(engine::World& w, const HomeScreenLinks& links) {
   master.addComponent<HomeLevelBadge>().levelText = &level;
 
   const Vec2 left{0.f, 0.f}, right{1.f, 0.f};
+  if (game::SceneLoader* loader = links.sceneLoader.get()) {
+    auto& vehicles = screenSceneButton(w, master, Screen::Vehicles, *loader);
+    ui::rectOf(vehicles.gameObject()).place(right, {-220.f, 720.f}, {340.f, 104.f});
+    vehicles.gameObject().transform.child(0)->getComponent<engine::Label>()->fontSize = kMenuButtonCaption;
+  }
   for (const PanelEntry& e : kPanels)
     menuButton(w, master, e.button, e.caption, e.side == 0 ? left : right, e.position, [t, open = e.open] {
       if (auto* x = t.get()) (x->*open)();
@@ -194,7 +202,7 @@ GameObject& buildHomeScreen(engine::World& w, const HomeScreenLinks& links) {
   transitions.masterPanel = &master;
   transitions.bgBlur = &blur;
   for (const PanelEntry& e : kPanels)
-    transitions.*e.field = &panel(w, home, e.panel, e.title, [t, close = e.close] {
+    transitions.*e.field = &panel(w, home, e.panel, e.screen, [t, close = e.close] {
       if (auto* x = t.get()) (x->*close)();
     });
 

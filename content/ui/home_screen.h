@@ -15,7 +15,8 @@ class GameObject;
 
 namespace game {
 class GameStateManager;
-}
+class SceneLoader;
+}  // namespace game
 
 namespace content {
 
@@ -26,11 +27,20 @@ class HomeLevelBadge : public engine::Component {
   void onEnable() override;
 };
 
+/// Keeps the touch prompt naming the controls of the device last used.
+class ControlsHint : public engine::Component {
+ public:
+  engine::Ref<engine::Label> hint;
+  void update() override;
+};
+
 struct HomeScreenLinks {
   engine::Ref<game::GameStateManager> state;
   /// The camera that feeds the blur; shown only while a panel is open (or the pause menu up).
   engine::Ref<engine::GameObject> blurCamera;
   std::shared_ptr<engine::Material> blurMaterial;
+  /// The scene's loader, for the way to the "Vehicles" scene.
+  engine::Ref<game::SceneLoader> sceneLoader;
 };
 
 /// Builds the home screen on a canvas of its own above the game's ("HomeCanvas") and returns

@@ -8,6 +8,7 @@
 #include "game/frontend/home_screen_transitions.h"
 #include "game/frontend/text_animation.h"
 #include "game/run/pause_menu.h"
+#include "platform/input/input.h"
 #include "platform/prefs/pref_store.h"
 #include "platform/ui/ui.h"
 #include "tests/support/game_fixture.h"
@@ -126,6 +127,37 @@ TEST_F(HomeScreen, EveryPanelOpensFromItsButtonAndClosesFromItsOwn) {
   }
   press("StartButton");
   EXPECT_EQ(state()->GetState(), ProcessState::Running) << "PLAY still starts the run afterwards";
+}
+
+TEST_F(HomeScreen, PanelsShowTheirScreensContentAndVehiclesGoesToItsScene) {
+  press("SettingsButton");
+  seconds(1.f);
+  engine::GameObject* sound = world().find("SettingsSoundSlider");
+  ASSERT_NE(sound, nullptr) << "the settings panel holds the settings screen";
+  engine::GameObject* up = sound;
+  while (up && up->name() != "SettingsPanel") up = up->transform.parent();
+  EXPECT_NE(up, nullptr) << "inside the panel";
+  press("CloseSettingsPanel");
+  seconds(1.f);
+  EXPECT_EQ(world().find("SettingsSoundSlider"), nullptr);
+
+  press("VehiclesSceneButton");
+  seconds(1.f);
+  EXPECT_EQ(world().activeSceneName(), "Vehicles");
+  press("HomeButton");
+  seconds(1.f);
+  EXPECT_EQ(world().activeSceneName(), content::kMainGameScene);
+  EXPECT_EQ(state()->GetState(), ProcessState::Home);
+  EXPECT_TRUE(shown("MasterPanel"));
+}
+
+TEST_F(HomeScreen, PromptNamesTheControlsOfTheDeviceInUse) {
+  for (auto device : {engine::InputDevice::Gamepad, engine::InputDevice::Keyboard, engine::InputDevice::Mouse,
+                      engine::InputDevice::Touch}) {
+    rt->input().useDevice(device);
+    frames(1);
+    EXPECT_EQ(world().find("Hint")->getComponent<engine::Label>()->text, engine::controlsHint(device));
+  }
 }
 
 TEST_F(HomeScreen, BackKeyGrowsTheExitPopupFromPointThreeToPointSix) {
