@@ -182,7 +182,9 @@ GameObject& buildHomeScreen(engine::World& w, const HomeScreenLinks& links) {
   if (game::SceneLoader* loader = links.sceneLoader.get()) {
     auto& vehicles = screenSceneButton(w, master, Screen::Vehicles, *loader);
     ui::rectOf(vehicles.gameObject()).place(right, {-220.f, 720.f}, {340.f, 104.f});
-    vehicles.gameObject().transform.child(0)->getComponent<engine::Label>()->fontSize = kMenuButtonCaption;
+    auto* caption = vehicles.gameObject().transform.child(0)->getComponent<engine::Label>();
+    caption->text = "VEHICLES";
+    caption->fontSize = kMenuButtonCaption;
   }
   for (const PanelEntry& e : kPanels)
     menuButton(w, master, e.button, e.caption, e.side == 0 ? left : right, e.position, [t, open = e.open] {
