@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "platform/core/log.h"
+#include "platform/desktop/desktop_controls.h"
 #include "platform/desktop/frame_pacing.h"
 #include "platform/desktop/sdl_renderer.h"
 #include "platform/desktop/system_link_opener.h"
@@ -36,6 +37,8 @@ struct Session {
   std::function<void(const std::string&)> previousOpener;
   SystemLinkOpener links;
 
+  bool pads = false;
+
   explicit Session(Runtime& r) : runtime(r) {}
   ~Session() {
     runtime.world().onRenderPhase = std::move(previousRender);
@@ -44,37 +47,10 @@ struct Session {
     if (renderer) SDL_DestroyRenderer(renderer);
     if (window) SDL_DestroyWindow(window);
     SDL_QuitSubSystem(SDL_INIT_VIDEO);
+    if (pads) SDL_QuitSubSystem(SDL_INIT_GAMECONTROLLER);
   }
   Session(const Session&) = delete;
   Session& operator=(const Session&) = delete;
-};
-
-/// SDL finger ids are large and device-scoped; the game sees small numbers from 1 (0 is the mouse).
-class FingerMap {
- public:
-  int add(SDL_TouchID touch, SDL_FingerID finger) {
-    int id = 1;
-    while (inUse(id)) ++id;
-    ids_[{touch, finger}] = id;
-    return id;
-  }
-  int find(SDL_TouchID touch, SDL_FingerID finger) const {
-    auto it = ids_.find({touch, finger});
-    return it == ids_.end() ? -1 : it->second;
-  }
-  void remove(SDL_TouchID touch, SDL_FingerID finger) { ids_.erase({touch, finger}); }
-  std::vector<int> all() const {
-    std::vector<int> out;
-    for (const auto& [key, id] : ids_) out.push_back(id);
-    return out;
-  }
-  void clear() { ids_.clear(); }
-
- private:
-  bool inUse(int id) const {
-    return std::any_of(ids_.begin(), ids_.end(), [id](const auto& e) { return e.second == id; });
-  }
-  std::map<std::pair<SDL_TouchID, SDL_FingerID>, int> ids_;
 };
 
 bool saveScreenshot(SDL_Renderer* renderer, const std::filesystem::path& file) {
@@ -114,7 +90,11 @@ int runDesktop(Runtime& runtime, const DesktopOptions& options) {
     log::error(std::string("no video: ") + SDL_GetError());
     return 1;
   }
+  // Pads are welcome, not needed: without the subsystem the game plays on.
+  const bool pads = SDL_InitSubSystem(SDL_INIT_GAMECONTROLLER) == 0;
+  if (!pads) log::info(std::string("no game controllers: ") + SDL_GetError());
   Session session(runtime);
+  session.pads = pads;
   Display& display = runtime.display();
   Input& input = runtime.input();
 
@@ -153,8 +133,6 @@ int runDesktop(Runtime& runtime, const DesktopOptions& options) {
 
   input.useDevice(InputDevice::Mouse);
   ScriptPlayer player(options.script);
-  FingerMap fingers;
-  bool mouseHeld = false;
   bool running = true;
   bool suspended = false;
   int status = 0;
@@ -181,12 +159,9 @@ int runDesktop(Runtime& runtime, const DesktopOptions& options) {
     auto [w, h] = outputSize();
     return Vec2{static_cast<float>(x) * w / static_cast<float>(std::max(1, ww)), static_cast<float>(y) * h / static_cast<float>(std::max(1, wh))};
   };
-  auto cancelAll = [&] {
-    if (mouseHeld) input.cancel(0);
-    mouseHeld = false;
-    for (int id : fingers.all()) input.cancel(id);
-    fingers.clear();
-  };
+  DesktopControls controls(input, display, runtime.ui());
+  controls.toPixels = toPixels;
+  controls.outputSize = outputSize;
   auto handle = [&](const SDL_Event& e) {
     switch (e.type) {
       case SDL_QUIT: running = false; break;
@@ -195,7 +170,7 @@ int runDesktop(Runtime& runtime, const DesktopOptions& options) {
           case SDL_WINDOWEVENT_CLOSE: running = false; break;
           case SDL_WINDOWEVENT_MINIMIZED:
           case SDL_WINDOWEVENT_HIDDEN:
-            if (!suspended) cancelAll();
+            if (!suspended) controls.cancelAll();
             suspended = true;
             break;
           case SDL_WINDOWEVENT_RESTORED:
@@ -210,56 +185,7 @@ int runDesktop(Runtime& runtime, const DesktopOptions& options) {
         // Every texture is gone with the device: start the caches afresh.
         session.draw = std::make_unique<SdlRenderer>(renderer, options.assetsDir);
         break;
-      case SDL_MOUSEBUTTONDOWN:
-        if (e.button.which == SDL_TOUCH_MOUSEID || e.button.button != SDL_BUTTON_LEFT) break;
-        input.useDevice(InputDevice::Mouse);
-        if (mouseHeld) {
-          input.moveTo(0, toPixels(e.button.x, e.button.y));  // the release went missing; carry on with this press
-        } else {
-          mouseHeld = true;
-          input.pressDown(0, toPixels(e.button.x, e.button.y));
-        }
-        break;
-      case SDL_MOUSEMOTION:
-        if (e.motion.which == SDL_TOUCH_MOUSEID || !mouseHeld) break;
-        if (e.motion.state & SDL_BUTTON_LMASK) {
-          input.moveTo(0, toPixels(e.motion.x, e.motion.y));
-        } else {
-          // Released where no event reached us (outside the window).
-          mouseHeld = false;
-          input.release(0, toPixels(e.motion.x, e.motion.y));
-        }
-        break;
-      case SDL_MOUSEBUTTONUP:
-        if (e.button.which != SDL_TOUCH_MOUSEID && e.button.button == SDL_BUTTON_LEFT && mouseHeld) {
-          mouseHeld = false;
-          input.release(0, toPixels(e.button.x, e.button.y));
-        }
-        break;
-      case SDL_FINGERDOWN:
-      case SDL_FINGERMOTION:
-      case SDL_FINGERUP: {
-        if (e.tfinger.touchId == SDL_MOUSE_TOUCHID) break;
-        auto [w, h] = outputSize();
-        Vec2 p{e.tfinger.x * w, e.tfinger.y * h};
-        int id = fingers.find(e.tfinger.touchId, e.tfinger.fingerId);
-        if (e.type == SDL_FINGERDOWN) {
-          input.useDevice(InputDevice::Touch);
-          if (id < 0) input.pressDown(fingers.add(e.tfinger.touchId, e.tfinger.fingerId), p);
-        } else if (id >= 0 && e.type == SDL_FINGERMOTION) {
-          input.moveTo(id, p);
-        } else if (id >= 0) {
-          input.release(id, p);
-          fingers.remove(e.tfinger.touchId, e.tfinger.fingerId);
-        }
-        break;
-      }
-      case SDL_KEYDOWN:
-        if (e.key.repeat) break;
-        if (e.key.keysym.sym == SDLK_ESCAPE || e.key.keysym.sym == SDLK_AC_BACK) input.pressBack();
-        else if (e.key.keysym.sym == SDLK_F11) display.fullscreen = !display.fullscreen;
-        break;
-      default: break;
+      default: controls.handle(e); break;
     }
   };
 
@@ -309,6 +235,7 @@ int runDesktop(Runtime& runtime, const DesktopOptions& options) {
     }
 
     session.links.reap();
+    controls.beforeFrame();
     player.feed(runtime, loopClock);
     runtime.frame(static_cast<float>(dt));
 

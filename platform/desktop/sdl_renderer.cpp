@@ -11,6 +11,7 @@
 #include <fstream>
 #include <functional>
 #include <map>
+#include <optional>
 #include <sstream>
 #include <string>
 #include <string_view>
@@ -991,7 +992,21 @@ struct SdlRenderer::Impl {
     SDL_RenderCopyF(r, t->texture, nullptr, &dst);
   }
 
+  /// The keyboard focus: a bright frame around the control, over everything.
+  void drawFocus(Rect rect, float scale) {
+    float t = std::max(2.f, 6.f * scale), gap = std::max(1.f, 3.f * scale);
+    Rect outer{rect.x - gap - t, rect.y - gap - t, rect.w + 2.f * (gap + t), rect.h + 2.f * (gap + t)};
+    SDL_SetRenderDrawBlendMode(r, SDL_BLENDMODE_BLEND);
+    SDL_SetRenderDrawColor(r, 255, 206, 64, 255);
+    const SDL_FRect sides[4] = {{outer.x, outer.y, outer.w, t},
+                                {outer.x, outer.y + outer.h - t, outer.w, t},
+                                {outer.x, outer.y + t, t, outer.h - 2.f * t},
+                                {outer.x + outer.w - t, outer.y + t, t, outer.h - 2.f * t}};
+    SDL_RenderFillRectsF(r, sides, 4);
+  }
+
   void drawUI(World& world, float w, float h) {
+    std::optional<std::pair<Rect, float>> focus;
     for (GameObject* o : UISystem::drawOrder(world)) {
       const UIRect* rect = o->getComponent<UIRect>();
       if (!rect) continue;
@@ -1002,7 +1017,9 @@ struct SdlRenderer::Impl {
       float scale = canvas ? canvas->scaleFactor(w, h) : 1.f;
       if (const Image* img = o->getComponent<Image>(); img && img->isLive()) drawImage(*img, *o, sr, scale);
       if (const Label* l = o->getComponent<Label>(); l && l->isLive()) drawLabel(*l, sr, scale * rect->accumulatedScale().y);
+      if (const Selectable* s = o->getComponent<Selectable>(); s && s->focused() && s->isLive()) focus = {sr, scale};
     }
+    if (focus) drawFocus(focus->first, focus->second);
   }
 
   SDL_Texture* worldTarget = nullptr;  // the world below full resolution

@@ -80,6 +80,12 @@ void Input::beginFrame() {
 
   backPressed_ = backQueued_;
   backQueued_ = false;
+  nav_.swap(navQueued_);
+  navQueued_.clear();
+  submitPressed_ = submitQueued_;
+  submitQueued_ = false;
+  presses_.swap(pressesQueued_);
+  pressesQueued_.clear();
 }
 
 bool Input::isPointerOverUI(int fingerId) const {

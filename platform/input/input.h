@@ -2,6 +2,7 @@
 // Touches for the frame (a mouse is finger 0), whether a finger is over a UI control, and
 // the back key. Drivers feed raw events; the frame sees them as phases.
 #include <map>
+#include <string>
 #include <vector>
 
 #include "platform/core/math.h"
@@ -12,6 +13,9 @@ enum class TouchPhase { Began, Moved, Stationary, Ended, Canceled };
 
 /// What the player last used; the home screen names that device's controls.
 enum class InputDevice { Touch, Mouse, Keyboard, Gamepad };
+
+/// Keyboard and gamepad moves of the UI's focus.
+enum class NavMove { Next, Previous, Up, Down, Left, Right };
 
 /// The one-line hint naming how to fly with `device`.
 const char* controlsHint(InputDevice device);
@@ -25,12 +29,22 @@ struct Touch {
 
 class Input {
  public:
+  /// Keys and pad buttons that fly hold this finger: a touch that points at nothing, so the
+  /// UI never takes it and the game sees it as a touch on the game view.
+  static constexpr int kHeldKeyFinger = 100;
+
   // --- the driver's side: raw events, in the order they happened
   void pressDown(int finger, Vec2 position);
   void moveTo(int finger, Vec2 position);
   void release(int finger, Vec2 position);
   void cancel(int finger);
   void pressBack() { backQueued_ = true; }
+  /// Moves the UI's focus (Tab, arrows, d-pad); the first move shows it.
+  void navigate(NavMove move) { navQueued_.push_back(move); }
+  /// Presses the focused control (Enter).
+  void submit() { submitQueued_ = true; }
+  /// Presses the named UI button when it is active and interactable (P and Start pause).
+  void pressButton(std::string name) { pressesQueued_.push_back(std::move(name)); }
   /// The driver says which device the player used last (touch, mouse, key or pad).
   void useDevice(InputDevice device) { lastDevice_ = device; }
   /// Turns the queued events into this frame's touches; call once at the start of a frame.
@@ -45,6 +59,9 @@ class Input {
   bool backPressed() const { return backPressed_; }
   /// Touch until a driver or a script says otherwise; the window starts on Mouse.
   InputDevice lastDevice() const { return lastDevice_; }
+  const std::vector<NavMove>& navigation() const { return nav_; }
+  bool submitPressed() const { return submitPressed_; }
+  const std::vector<std::string>& buttonPresses() const { return presses_; }
 
   /// The UI marks the fingers that are over its controls, every frame.
   void setPointerOverUI(int fingerId, bool over);
@@ -62,6 +79,9 @@ class Input {
   std::map<int, bool> overUI_;
   bool backQueued_ = false;
   bool backPressed_ = false;
+  std::vector<NavMove> navQueued_, nav_;
+  bool submitQueued_ = false, submitPressed_ = false;
+  std::vector<std::string> pressesQueued_, presses_;
   InputDevice lastDevice_ = InputDevice::Touch;
 };
 

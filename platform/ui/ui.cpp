@@ -245,10 +245,123 @@ GameObject* UISystem::hitTestIn(const std::vector<GameObject*>& order, Vec2 p, f
   return nullptr;
 }
 
+void UISystem::pressNamed(World& world, const Input& input) {
+  for (const std::string& name : input.buttonPresses()) {
+    GameObject* o = world.find(name);
+    Button* b = o ? o->getComponent<Button>() : nullptr;
+    if (b && b->isLive() && b->interactable) b->click();
+  }
+}
+
+void UISystem::setFocus(Selectable* s) {
+  if (Selectable* old = focus_.get()) old->focused_ = false;
+  focus_ = s;
+  if (s) s->focused_ = true;
+}
+
+bool UISystem::reachable(Selectable& s, float screenW, float screenH) const {
+  if (!s.isLive() || !s.interactable) return false;
+  const UIRect* rect = s.gameObject().getComponent<UIRect>();
+  if (!rect) return false;
+  Rect r = rect->screenRect(screenW, screenH);
+  Vec2 c = r.center();
+  if (!(r.w > 0.f && r.h > 0.f) || !(c.x >= 0.f && c.x <= screenW && c.y >= 0.f && c.y <= screenH)) return false;
+  for (GameObject* o = hitTestIn(order_, c, screenW, screenH); o; o = o->transform.parent())
+    if (o == &s.gameObject()) return true;
+  return false;
+}
+
+void UISystem::collectFocusable(float screenW, float screenH) {
+  focusable_.clear();
+  for (GameObject* o : order_)
+    if (auto* s = o->getComponent<Selectable>(); s && reachable(*s, screenW, screenH)) focusable_.push_back(s);
+}
+
+void UISystem::routeKeys(const Input& input, float screenW, float screenH) {
+  Selectable* focus = focus_.get();
+  if (focus && !(focus->isLive() && focus->interactable)) setFocus(focus = nullptr);
+  if (input.navigation().empty() && !input.submitPressed()) return;
+  collectFocusable(screenW, screenH);
+  auto centre = [&](Selectable* s) { return s->gameObject().getComponent<UIRect>()->screenRect(screenW, screenH).center(); };
+  for (NavMove move : input.navigation()) {
+    focus = focus_.get();
+    if (focus && std::find(focusable_.begin(), focusable_.end(), focus) == focusable_.end()) focus = nullptr;
+    if (focusable_.empty()) {
+      setFocus(nullptr);
+      break;
+    }
+    auto* slider = dynamic_cast<Slider*>(focus);
+    if (slider && (move == NavMove::Left || move == NavMove::Right)) {
+      float step = (slider->maxValue - slider->minValue) / 10.f;
+      if (slider->wholeNumbers) step = std::copysign(std::max(1.f, std::abs(std::round(step))), step);
+      slider->setValue(slider->value() + (move == NavMove::Right ? step : -step));
+      continue;
+    }
+    if (!focus) {
+      setFocus(move == NavMove::Previous ? focusable_.back() : focusable_.front());
+      continue;
+    }
+    auto at = std::find(focusable_.begin(), focusable_.end(), focus) - focusable_.begin();
+    auto n = static_cast<std::ptrdiff_t>(focusable_.size());
+    if (move == NavMove::Next || move == NavMove::Previous) {
+      setFocus(focusable_[static_cast<std::size_t>((at + (move == NavMove::Next ? 1 : n - 1)) % n)]);
+      continue;
+    }
+    // The nearest control that way, favouring ones in line with the focus.
+    Vec2 from = centre(focus);
+    Vec2 way = move == NavMove::Up ? Vec2{0.f, -1.f} : move == NavMove::Down ? Vec2{0.f, 1.f} : move == NavMove::Left ? Vec2{-1.f, 0.f} : Vec2{1.f, 0.f};
+    Selectable* best = nullptr;
+    float bestScore = 0.f;
+    for (Selectable* s : focusable_) {
+      if (s == focus) continue;
+      Vec2 d = centre(s) - from;
+      float along = d.x * way.x + d.y * way.y, across = std::abs(d.x * way.y - d.y * way.x);
+      if (along <= 0.5f) continue;
+      float score = along + 2.f * across;
+      if (!best || score < bestScore) {
+        best = s;
+        bestScore = score;
+      }
+    }
+    if (best) setFocus(best);
+  }
+  focus = focus_.get();
+  if (!input.submitPressed() || !focus || !reachable(*focus, screenW, screenH)) return;
+  if (auto* button = dynamic_cast<Button*>(focus)) {
+    // An option of an open list hands the focus back to its dropdown as the list closes.
+    GameObject* up = focus->gameObject().transform.parent();
+    Dropdown* owner = up ? up->getComponentInParent<Dropdown>() : nullptr;
+    button->click();
+    if (owner && owner->isLive()) setFocus(owner);
+  } else if (auto* dropdown = dynamic_cast<Dropdown*>(focus)) {
+    if (dropdown->isOpen()) {
+      dropdown->close();
+    } else {
+      dropdown->open();
+      // On into the list, at the option now chosen.
+      for (GameObject* child : dropdown->gameObject().transform.children()) {
+        if (child->name() != "Dropdown List") continue;
+        if (GameObject* row = child->transform.child(static_cast<std::size_t>(dropdown->value())))
+          if (auto* b = row->getComponent<Button>()) setFocus(b);
+      }
+    }
+  }
+}
+
 void UISystem::process(World& world, Input& input, float screenW, float screenH) {
+  pressNamed(world, input);
+  if (focus_ || !input.navigation().empty() || input.submitPressed()) {
+    drawOrder(world, order_);
+    routeKeys(input, screenW, screenH);
+  }
   if (input.touches().empty()) return;
   drawOrder(world, order_);
   for (const Touch& t : input.touches()) {
+    if (t.fingerId == Input::kHeldKeyFinger) {
+      input.setPointerOverUI(t.fingerId, false);
+      continue;
+    }
+    if (t.phase == TouchPhase::Began) setFocus(nullptr);  // pointing again: the key focus goes
     // Where the finger is now decides, in every phase: a touch lifted over a control is over the UI.
     GameObject* hit = hitTestIn(order_, t.position, screenW, screenH);
     input.setPointerOverUI(t.fingerId, hit != nullptr);

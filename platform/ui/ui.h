@@ -97,10 +97,13 @@ class Selectable : public Component {
   Color pressedTint = Color::rgb(200, 200, 200);
   Color disabledTint = Color::rgb(150, 150, 150, 180);
   bool pressed() const { return pressed_; }
+  /// Holds the keyboard or pad focus (drawn with a highlight).
+  bool focused() const { return focused_; }
 
  protected:
   friend class UISystem;
   bool pressed_ = false;
+  bool focused_ = false;
 };
 
 class Button : public Selectable {
@@ -158,10 +161,14 @@ class Dropdown : public Selectable {
 
 /// Routes touches to the controls before the game sees them: a touch that begins on a
 /// control marks its finger as over the UI, buttons click on release over themselves,
-/// sliders follow the finger.
+/// sliders follow the finger. Keys and the pad move a focus among the controls a tap could
+/// reach (none until a key is used; a touch hides it again) and press the focused one.
 class UISystem {
  public:
   void process(World& world, Input& input, float screenW, float screenH);
+
+  /// The control holding the keyboard or pad focus, or null.
+  Selectable* focused() const { return focus_.get(); }
 
   /// The visible controls of every canvas, back to front (the order they are drawn in).
   static std::vector<GameObject*> drawOrder(World& world);
@@ -172,7 +179,15 @@ class UISystem {
 
  private:
   static GameObject* hitTestIn(const std::vector<GameObject*>& order, Vec2 p, float screenW, float screenH);
+  void pressNamed(World& world, const Input& input);
+  void routeKeys(const Input& input, float screenW, float screenH);
+  /// The live, interactable controls a tap at their centre would reach, in draw order.
+  void collectFocusable(float screenW, float screenH);
+  bool reachable(Selectable& s, float screenW, float screenH) const;
+  void setFocus(Selectable* s);
   std::map<int, Ref<Selectable>> captured_;
+  Ref<Selectable> focus_;
+  std::vector<Selectable*> focusable_;
   std::vector<GameObject*> order_;  // kept between frames so a held touch allocates nothing
 };
 

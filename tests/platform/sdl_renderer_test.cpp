@@ -673,6 +673,26 @@ TEST_F(SdlRendererTest, ScaledWorldIsDrawnSmallerWhileTheUiKeepsFullResolution) 
   }
 }
 
+TEST_F(SdlRendererTest, TheKeyFocusIsFramedAroundItsControl) {
+  camera();
+  GameObject& o = canvasChild("Button");
+  o.addComponent<UIRect>().place({0.f, 0.f}, {960.f, 540.f}, {600.f, 300.f});  // 110..210 x 65..115 here
+  o.addComponent<Image>().color = Color::rgb(0, 0, 255);
+  o.addComponent<Button>();
+  draw();
+  EXPECT_TRUE(near(at(107, 90), rgb(kSky))) << "no frame before a key is used";
+  UISystem ui;
+  Input input;
+  input.navigate(NavMove::Next);
+  input.beginFrame();
+  ui.process(world_, input, kW, kH);
+  ASSERT_EQ(ui.focused(), o.getComponent<Button>());
+  draw();
+  for (auto [x, y] : {std::pair{107, 90}, std::pair{212, 90}, std::pair{160, 62}, std::pair{160, 117}})
+    EXPECT_TRUE(near(at(x, y), {255, 206, 64})) << x << "," << y;
+  EXPECT_TRUE(near(at(160, 90), kBlue)) << "the control itself shows through";
+}
+
 TEST_F(SdlRendererTest, DisabledCameraLeavesOnlyTheUi) {
   camera().setEnabled(false);
   sprite("gen:test/red", {});
