@@ -15,14 +15,15 @@ void append(std::string& s, const char* format, double a, double b, double c) {
 }  // namespace
 
 std::string coverSkySvg() {
+  // Gradients in user space: SDL_image's rasteriser draws bounding-box gradients in one colour.
   std::string s =
       "<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"1920\" height=\"1080\" viewBox=\"0 0 1920 1080\" "
       "preserveAspectRatio=\"none\">"
-      "<defs><linearGradient id=\"sky\" x1=\"0\" y1=\"0\" x2=\"0\" y2=\"1\">"
+      "<defs><linearGradient id=\"sky\" gradientUnits=\"userSpaceOnUse\" x1=\"0\" y1=\"0\" x2=\"0\" y2=\"1080\">"
       "<stop offset=\"0\" stop-color=\"#2E4C9A\"/><stop offset=\"0.55\" stop-color=\"#6F93D8\"/>"
       "<stop offset=\"0.85\" stop-color=\"#F3B98C\"/><stop offset=\"1\" stop-color=\"#FFD9A8\"/></linearGradient>"
-      "<radialGradient id=\"glow\" cx=\"0.5\" cy=\"0.5\" r=\"0.5\">"
-      "<stop offset=\"0\" stop-color=\"#FFFFFF\" stop-opacity=\"0.35\"/>"
+      "<radialGradient id=\"glow\" gradientUnits=\"userSpaceOnUse\" cx=\"960\" cy=\"500\" r=\"700\">"
+      "<stop offset=\"0\" stop-color=\"#FFFFFF\" stop-opacity=\"0.22\"/>"
       "<stop offset=\"1\" stop-color=\"#FFFFFF\" stop-opacity=\"0\"/></radialGradient></defs>"
       "<rect width=\"1920\" height=\"1080\" fill=\"url(#sky)\"/>"
       "<ellipse cx=\"960\" cy=\"500\" rx=\"700\" ry=\"420\" fill=\"url(#glow)\"/>";
@@ -45,22 +46,24 @@ std::string coverEdgeSvg(bool mirrored) {
       "<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"260\" height=\"1080\" viewBox=\"0 0 260 1080\" "
       "preserveAspectRatio=\"none\">";
   if (mirrored) s += "<g transform=\"translate(260 0) scale(-1 1)\">";
-  s += "<rect x=\"150\" y=\"0\" width=\"110\" height=\"1080\" fill=\"#F4F7FF\"/><g fill=\"#F4F7FF\">";
-  const double radii[] = {96, 70, 110, 82, 100, 66, 118, 88, 104, 74, 96};
-  double y = 20;
-  for (int i = 0; y < 1120; ++i) {
-    double r = radii[i % 11];
-    append(s, "<circle cx=\"%.0f\" cy=\"%.0f\" r=\"%.0f\"/>", 130.0 + (i % 3) * 22.0 - r * 0.3 + 40.0, y, r);
-    y += r * 1.1;
+  // The solid side fades out over the sky it overlaps, so the front has no seam.
+  s += "<defs><linearGradient id=\"fade\" gradientUnits=\"userSpaceOnUse\" x1=\"150\" y1=\"0\" x2=\"260\" y2=\"0\">"
+       "<stop offset=\"0\" stop-color=\"#F4F7FF\"/><stop offset=\"1\" stop-color=\"#F4F7FF\" stop-opacity=\"0\"/>"
+       "</linearGradient></defs><rect x=\"150\" y=\"0\" width=\"110\" height=\"1080\" fill=\"url(#fade)\"/>";
+  // Each puff over a bluish copy of itself a little lower, so the front reads as heaped cloud.
+  // Every puff stays inside the 260 wide box, so none is cut flat.
+  const double radii[] = {86, 64, 100, 74, 92, 60, 98, 80, 94, 68, 88};
+  for (bool shade : {true, false}) {
+    s += shade ? "<g fill=\"#C3D2F0\">" : "<g fill=\"#F4F7FF\">";
+    double y = 20;
+    for (int i = 0; y < 1120; ++i) {
+      double r = radii[i % 11];
+      append(s, "<circle cx=\"%.0f\" cy=\"%.0f\" r=\"%.0f\"/>", 125.0 + (i % 3) * 12.0 - (shade ? 8.0 : 0.0),
+             y + (shade ? 14.0 : 0.0), r);
+      y += r * 1.1;
+    }
+    s += "</g>";
   }
-  s += "</g><g fill=\"#C9D6F2\" fill-opacity=\"0.55\">";
-  y = 70;
-  for (int i = 0; y < 1100; ++i) {
-    double r = radii[(i + 5) % 11] * 0.45;
-    append(s, "<circle cx=\"%.0f\" cy=\"%.0f\" r=\"%.0f\"/>", 215.0, y, r);
-    y += r * 2.6;
-  }
-  s += "</g>";
   if (mirrored) s += "</g>";
   s += "</svg>";
   return s;

@@ -16,11 +16,11 @@ namespace {
 
 // The short version a new player reads before the first flight; docs/privacy.md is the full one.
 constexpr const char* kPolicyText =
-    "Aerostat keeps what it needs on this machine only: your balances,\n"
-    "levels, upgrades, vehicles, settings and mission progress, and a log\n"
-    "of what the game did, all in its own data folder.\n"
-    "Nothing is sent anywhere. There are no accounts and no tracking,\n"
-    "and the ads are the game's own clips, played from the game itself.";
+    "Aerostat keeps what it needs on this machine only:\n"
+    "your balances, levels, upgrades, vehicles, settings\n"
+    "and mission progress, and a log of what the game did.\n"
+    "Nothing is sent anywhere: no accounts, no tracking.\n"
+    "The ads are the game's own clips, played by the game itself.";
 
 }  // namespace
 
@@ -43,7 +43,7 @@ void buildPrivacyPolicyScene(engine::World& w) {
   auto& text = ui::label(w, card, "PolicyText", kPolicyText, 46.f, ui::palette::ink);
   text.shadow = false;
   text.bold = false;
-  ui::rectOf(text.gameObject()).place({0.5f, 0.f}, {0.f, 400.f}, {1400.f, 380.f});
+  ui::rectOf(text.gameObject()).place({0.5f, 0.f}, {0.f, 390.f}, {1440.f, 400.f});
 
   game::SceneLoader& loader = addSceneLoader(w);
   auto& agree = ui::button(w, card, "AgreeButton", "I AGREE", "ui/button_green.svg", nullptr);

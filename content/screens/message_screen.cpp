@@ -24,15 +24,15 @@ constexpr std::array<Page, 2> kPages{{
      {"Hold to climb and let go to sink: short taps make small hops.",
       "Coins come in shapes. Follow the shape to take the whole group.",
       "A shield takes one hit and smashes what you fly into.",
-      "Upgrade a power-up to make it last longer; one at level 0 never appears.",
-      "Finish every mission of your level to earn its reward and move up."}},
+      "Upgrade a power-up to make it last longer and show up at all.",
+      "Finish every mission of your level to earn its reward."}},
     {"WhatsNewTab",
      "What's new",
-     {"Settings: choose the frame rate and the picture quality; both apply at once.",
+     {"Choose the frame rate and picture quality; both apply at once.",
       "Fly with the keyboard or a gamepad as well as with touch.",
-      "The sky now turns through the day and the seasons, with rain and snow.",
+      "The sky turns through the day and the seasons, rain and snow.",
       "Screens open behind a sweep of clouds.",
-      "Your progress stays on this machine and nothing is sent anywhere."}},
+      "Your progress stays on this machine; nothing is sent anywhere."}},
 }};
 
 /// Shows one page of the messages and lights its tab.

@@ -33,6 +33,7 @@ GameObject& buildCover(engine::World& w) {
     r.anchorMax = {right ? 1.f : 0.f, 1.f};
     r.pivot = {right ? 0.f : 1.f, 0.5f};
     r.sizeDelta = {kCoverEdgeWidth, 0.f};
+    r.anchoredPosition = {right ? -kCoverEdgeOverlap : kCoverEdgeOverlap, 0.f};
   }
   GameObject& balloon = ui::image(w, cover, "Balloon", "gen:balloon_0");
   balloon.getComponent<engine::Image>()->preserveAspect = true;

@@ -37,7 +37,7 @@ const char* sceneName(Screen screen) { return namesOf(screen).scene; }
 const char* screenTitle(Screen screen) { return namesOf(screen).title; }
 const char* sceneButtonName(Screen screen) { return namesOf(screen).button; }
 
-void buildScreenBody(engine::World& w, GameObject& body, Screen screen) {
+void buildScreenBody(engine::World& w, GameObject& body, Screen screen, game::SceneLoader* ownScene) {
   switch (screen) {
     case Screen::Settings: buildSettingsBody(w, body); break;
     case Screen::Message: buildMessageBody(w, body); break;
@@ -46,6 +46,13 @@ void buildScreenBody(engine::World& w, GameObject& body, Screen screen) {
     case Screen::Shop:
     case Screen::PowerUps:
     case Screen::Vehicles: break;
+  }
+  if (ownScene) {
+    auto& open = screenSceneButton(w, body, screen, *ownScene);
+    ui::rectOf(open.gameObject()).place({1.f, 0.f}, {-170.f, -80.f}, {340.f, 96.f});
+    auto* caption = open.gameObject().transform.child(0)->getComponent<engine::Label>();
+    caption->text = "FULL SCREEN";
+    caption->fontSize = 38.f;
   }
 }
 

@@ -25,8 +25,10 @@ const char* sceneName(Screen screen);
 const char* screenTitle(Screen screen);
 
 /// Fills `body` (a rectangle, e.g. a panel's inner area) with the screen's content. Call it
-/// inside a World::build scope; it adds only children of `body`.
-void buildScreenBody(engine::World& w, engine::GameObject& body, Screen screen);
+/// inside a World::build scope; it adds only children of `body`. A home panel passes its
+/// scene's loader as `ownScene`: the body then also holds the screenSceneButton that opens
+/// the screen's own scene, above its top right corner.
+void buildScreenBody(engine::World& w, engine::GameObject& body, Screen screen, game::SceneLoader* ownScene = nullptr);
 
 /// The screen's card under `parent`: the title banner and the filled "Body". Its scene and
 /// its home panel both show this. Returns the card.

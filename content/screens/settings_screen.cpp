@@ -16,8 +16,8 @@ void buildSettingsBody(engine::World& w, GameObject& body) {
   // Left: the two volumes; right: the display settings; below: the links.
   auto& sound = ui::slider(w, root, "SettingsSoundSlider", "Sound", "ui/icon_sound.svg");
   auto& music = ui::slider(w, root, "SettingsMusicSlider", "Music", "ui/icon_music.svg");
-  for (auto [slider, y] : {std::pair{&sound, 0.22f}, std::pair{&music, 0.48f}})
-    ui::rectOf(*slider->gameObject().transform.parent()).place({0.27f, y}, {}, {700.f, 110.f});
+  for (auto [slider, y] : {std::pair{&sound, 0.2f}, std::pair{&music, 0.46f}})
+    ui::rectOf(*slider->gameObject().transform.parent()).place({0.25f, y}, {}, {640.f, 110.f});
   root.addComponent<game::csSoundSliderHandler>()._slider = &sound;
   root.addComponent<game::csMusicSliderHandler>()._slider = &music;
 
@@ -27,7 +27,7 @@ void buildSettingsBody(engine::World& w, GameObject& body) {
     auto& b = ui::plainButton(w, root, name, caption, [openerRef, url] {
       if (auto* o = openerRef.get()) o->OpenURL(url);
     });
-    ui::rectOf(b.gameObject()).place({x, 0.86f}, {}, {560.f, 130.f});
+    ui::rectOf(b.gameObject()).place({x, 0.84f}, {}, {560.f, 130.f});
     b.gameObject().transform.child(0)->getComponent<engine::Label>()->fontSize = 52.f;
   };
   link("PrivacyLinkButton", "Privacy policy", links::kPrivacyPolicy, 0.3f);
@@ -36,9 +36,9 @@ void buildSettingsBody(engine::World& w, GameObject& body) {
   // Built last and the frame rate after the quality, so each open list draws over what is
   // below it.
   auto& quality = ui::dropdown(w, root, "GraphicsQualityDropdown", "Picture", {"High", "Medium", "Low"});
-  ui::rectOf(*quality.gameObject().transform.parent()).place({0.74f, 0.48f}, {}, {760.f, 110.f});
+  ui::rectOf(*quality.gameObject().transform.parent()).place({0.76f, 0.46f}, {}, {700.f, 110.f});
   auto& fps = ui::dropdown(w, root, "FrameRateDropdown", "Frame rate", {"30 FPS", "60 FPS"});
-  ui::rectOf(*fps.gameObject().transform.parent()).place({0.74f, 0.22f}, {}, {760.f, 110.f});
+  ui::rectOf(*fps.gameObject().transform.parent()).place({0.76f, 0.2f}, {}, {700.f, 110.f});
 
   auto& fpsHandler = root.addComponent<game::csFPSDropDownHandler>();
   fpsHandler._dropdown = &fps;
