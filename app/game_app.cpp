@@ -176,6 +176,7 @@ int run(const std::vector<std::string>& args) {
   engine::DesktopOptions desktop;
   desktop.width = options.width;
   desktop.height = options.height;
+  desktop.rememberWindow = !options.sizeGiven;
   desktop.screenshot = options.screenshot;
   desktop.quitAfterSeconds = options.quitAfter;
   desktop.script = std::move(script);

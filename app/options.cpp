@@ -58,8 +58,11 @@ Options parseOptions(const std::vector<std::string>& args) {
     else if (a == "--data-dir") o.dataDir = value();
     else if (a == "--screenshot") o.screenshot = value();
     else if (a == "--quit-after") o.quitAfter = number(a, value());
-    else if (a == "--width") o.width = static_cast<int>(std::max<std::uint64_t>(320, whole(a, value())));
-    else if (a == "--height") o.height = static_cast<int>(std::max<std::uint64_t>(240, whole(a, value())));
+    else if (a == "--width" || a == "--height") {
+      int& side = a == "--width" ? o.width : o.height;
+      side = static_cast<int>(std::max<std::uint64_t>(a == "--width" ? 320 : 240, whole(a, value())));
+      o.sizeGiven = true;
+    }
     else if (a == "--scene") o.scene = value();
     else if (a == "--start-at") o.startAt = number(a, value());
     else if (a == "--state-out") o.stateOut = value();
@@ -95,11 +98,13 @@ usage: aerostat [options]
                            <time> down|move|up <x> <y> [finger]
                            <time> press <UI object name>
                            <time> back
+                           <time> device touch|mouse|keyboard|gamepad
                          times are seconds since launch; '#' starts a comment
   --data-dir DIR         the data folder (default $XDG_DATA_HOME/aerostat)
   --screenshot FILE.png  save what the window shows, then exit (needs --quit-after)
   --quit-after S         exit after S seconds
-  --width W, --height H  window size in pixels (default 1280x720)
+  --width W, --height H  window size in pixels (default: the size it had last time,
+                         or 1280x720); a given size is not remembered
   --scene NAME           open this scene instead of the boot scene
   --start-at METRES      every run starts as if that far in: the camera speed and the
                          spawner's difficulty of a late run (screenshots, balancing)

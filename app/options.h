@@ -22,6 +22,7 @@ struct Options {
   std::optional<double> quitAfter;
   int width = 1280;
   int height = 720;
+  bool sizeGiven = false;              // --width or --height: the window's remembered place is left alone
   std::string scene;                   // first scene; empty: the boot scene
   double startAt = 0.0;                // metres a run starts at (screenshots, balancing)
   std::optional<std::filesystem::path> stateOut;  // headless: where the end state goes

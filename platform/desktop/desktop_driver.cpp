@@ -19,6 +19,7 @@
 #include "platform/desktop/frame_pacing.h"
 #include "platform/desktop/sdl_renderer.h"
 #include "platform/desktop/system_link_opener.h"
+#include "platform/desktop/window_memory.h"
 #include "platform/runtime/runtime.h"
 
 namespace engine {
@@ -99,7 +100,18 @@ int runDesktop(Runtime& runtime, const DesktopOptions& options) {
   Input& input = runtime.input();
 
   int width = options.width > 0 ? options.width : 1280, height = options.height > 0 ? options.height : 720;
-  session.window = SDL_CreateWindow(options.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, width, height,
+  WindowPlace place;
+  place.w = width;
+  place.h = height;
+  if (options.rememberWindow) {
+    std::vector<ScreenArea> displays;
+    for (int i = 0, n = SDL_GetNumVideoDisplays(); i < n; ++i)
+      if (SDL_Rect r; SDL_GetDisplayUsableBounds(i, &r) == 0 && r.w > 0 && r.h > 0) displays.push_back({r.x, r.y, r.w, r.h});
+    place = restoreWindowPlace(runtime.prefs(), displays, width, height);
+    display.fullscreen = display.fullscreen || place.fullscreen;
+  }
+  session.window = SDL_CreateWindow(options.title.c_str(), place.centred ? SDL_WINDOWPOS_CENTERED : place.x,
+                                    place.centred ? SDL_WINDOWPOS_CENTERED : place.y, place.w, place.h,
                                     SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI);
   if (!session.window) {
     log::error(std::string("the window could not be made: ") + SDL_GetError());
@@ -122,7 +134,7 @@ int runDesktop(Runtime& runtime, const DesktopOptions& options) {
   bool fullscreen = (SDL_GetWindowFlags(session.window) & SDL_WINDOW_FULLSCREEN_DESKTOP) != 0;
   bool screenSaverOff = SDL_IsScreenSaverEnabled() == SDL_FALSE;
 
-  int outW = width, outH = height;
+  int outW = place.w, outH = place.h;
   session.previousRender = std::move(runtime.world().onRenderPhase);
   runtime.world().onRenderPhase = [&](World& world) {
     session.draw->render(world, outW, outH, worldResolutionScale(display.resolutionScale));
@@ -162,6 +174,19 @@ int runDesktop(Runtime& runtime, const DesktopOptions& options) {
   DesktopControls controls(input, display, runtime.ui());
   controls.toPixels = toPixels;
   controls.outputSize = outputSize;
+  // A drag sends a stream of moves: the place is stored once it has been still a moment.
+  double loopClock = 0.0;
+  double placeMovedAt = -1.0;  // negative: nothing to store
+  auto rememberPlace = [&] {
+    placeMovedAt = -1.0;
+    if (!options.rememberWindow) return;
+    WindowPlace now;
+    now.fullscreen = fullscreen;
+    now.centred = false;
+    SDL_GetWindowPosition(session.window, &now.x, &now.y);
+    SDL_GetWindowSize(session.window, &now.w, &now.h);
+    storeWindowPlace(runtime.prefs(), now);
+  };
   auto handle = [&](const SDL_Event& e) {
     switch (e.type) {
       case SDL_QUIT: running = false; break;
@@ -177,7 +202,11 @@ int runDesktop(Runtime& runtime, const DesktopOptions& options) {
           case SDL_WINDOWEVENT_SHOWN:
           case SDL_WINDOWEVENT_MAXIMIZED: suspended = false; break;
           case SDL_WINDOWEVENT_MOVED:
-          case SDL_WINDOWEVENT_DISPLAY_CHANGED: refresh = -1; break;
+          case SDL_WINDOWEVENT_DISPLAY_CHANGED:
+            refresh = -1;
+            placeMovedAt = loopClock;
+            break;
+          case SDL_WINDOWEVENT_SIZE_CHANGED: placeMovedAt = loopClock; break;
           default: break;
         }
         break;
@@ -189,7 +218,6 @@ int runDesktop(Runtime& runtime, const DesktopOptions& options) {
     }
   };
 
-  double loopClock = 0.0;
   Clock::time_point last = Clock::now();
   const Clock::time_point launch = last;
   auto secondsSince = [&](Clock::time_point t) { return std::chrono::duration<double>(t - launch).count(); };
@@ -223,6 +251,7 @@ int runDesktop(Runtime& runtime, const DesktopOptions& options) {
     if (display.fullscreen != fullscreen) {
       if (SDL_SetWindowFullscreen(session.window, display.fullscreen ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0) == 0) {
         fullscreen = display.fullscreen;
+        placeMovedAt = loopClock;  // the windowed size comes back after a moment
       } else {
         log::warning(std::string("fullscreen could not be changed: ") + SDL_GetError());
         display.fullscreen = fullscreen;
@@ -235,6 +264,7 @@ int runDesktop(Runtime& runtime, const DesktopOptions& options) {
     }
 
     session.links.reap();
+    if (placeMovedAt >= 0.0 && loopClock - placeMovedAt >= 0.5) rememberPlace();
     controls.beforeFrame();
     player.feed(runtime, loopClock);
     runtime.frame(static_cast<float>(dt));
@@ -249,6 +279,7 @@ int runDesktop(Runtime& runtime, const DesktopOptions& options) {
     deadline = nextFrameDeadline(deadline, secondsSince(Clock::now()), period);
     std::this_thread::sleep_until(launch + std::chrono::duration_cast<Clock::duration>(std::chrono::duration<double>(deadline)));
   }
+  rememberPlace();
   return status;
 }
 

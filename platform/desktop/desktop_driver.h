@@ -16,6 +16,9 @@ struct DesktopOptions {
   int width = 1280;
   int height = 720;
   std::string title = "Aerostat";
+  /// Opens at the size, position and fullscreen state stored last time (when they are sane
+  /// on the displays there are) and stores them as they change; off for a given size.
+  bool rememberWindow = false;
   /// With quitAfterSeconds: the last frame is saved here as a PNG before the driver exits.
   std::optional<std::filesystem::path> screenshot;
   /// Seconds of the loop's unscaled clock after which the driver exits.

@@ -176,6 +176,30 @@ TEST_F(DesktopDriverTest, MinimisedWindowRunsNoFramesAndResumesWithoutAGiantStep
   EXPECT_LT(probe_->longestStep, 0.3f) << "the time away must not arrive as one step";
 }
 
+TEST_F(DesktopDriverTest, TheWindowOpensWhereItWasAndIsRememberedAtTheEnd) {
+  options_.rememberWindow = true;
+  runtime_.prefs().setInt("WindowWidth", 400);
+  runtime_.prefs().setInt("WindowHeight", 300);
+  probe_->quitAtFrame = 3;
+  options_.quitAfterSeconds = 120.0;
+  ASSERT_EQ(runDesktop(runtime_, options_), 0);
+  EXPECT_EQ(runtime_.display().width, 400);
+  EXPECT_EQ(runtime_.display().height, 300);
+  EXPECT_EQ(runtime_.prefs().getInt("WindowWidth"), 400);
+  EXPECT_NE(runtime_.prefs().getInt("WindowX", -99999), -99999) << "the position is stored too";
+  EXPECT_EQ(runtime_.prefs().getInt("WindowFullscreen", -1), 0);
+}
+
+TEST_F(DesktopDriverTest, AGivenSizeIsNeitherRestoredNorStored) {
+  runtime_.prefs().setInt("WindowWidth", 400);
+  runtime_.prefs().setInt("WindowHeight", 300);
+  probe_->quitAtFrame = 3;
+  options_.quitAfterSeconds = 120.0;
+  ASSERT_EQ(runDesktop(runtime_, options_), 0);
+  EXPECT_EQ(runtime_.display().width, kW);
+  EXPECT_EQ(runtime_.prefs().getInt("WindowX", -99999), -99999);
+}
+
 TEST_F(DesktopDriverTest, QuitRequestEndsTheLoop) {
   probe_->quitAtFrame = 10;
   options_.quitAfterSeconds = 120.0;  // only if the request were ignored
