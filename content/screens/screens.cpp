@@ -56,7 +56,7 @@ void buildScreenBody(engine::World& w, GameObject& body, Screen screen, game::Sc
   }
 }
 
-GameObject& screenCard(engine::World& w, GameObject& parent, Screen screen) {
+GameObject& screenCard(engine::World& w, GameObject& parent, Screen screen, game::SceneLoader* ownScene) {
   GameObject& card = ui::image(w, parent, "Card", "ui/panel.svg");
   ui::rectOf(card).place({0.5f, 0.5f}, {0.f, 50.f}, {1640.f, 900.f});
   GameObject& ribbon = ui::image(w, card, "Banner", "ui/title_banner.svg");
@@ -68,7 +68,7 @@ GameObject& screenCard(engine::World& w, GameObject& parent, Screen screen) {
   engine::UIRect& bodyRect = ui::rectOf(body);
   bodyRect.anchoredPosition = {0.f, 60.f};
   bodyRect.sizeDelta = {-120.f, -260.f};
-  buildScreenBody(w, body, screen);
+  buildScreenBody(w, body, screen, ownScene);
   return card;
 }
 

@@ -31,8 +31,10 @@ const char* screenTitle(Screen screen);
 void buildScreenBody(engine::World& w, engine::GameObject& body, Screen screen, game::SceneLoader* ownScene = nullptr);
 
 /// The screen's card under `parent`: the title banner and the filled "Body". Its scene and
-/// its home panel both show this. Returns the card.
-engine::GameObject& screenCard(engine::World& w, engine::GameObject& parent, Screen screen);
+/// its home panel both show this; a panel passes `ownScene` (see buildScreenBody). Returns
+/// the card.
+engine::GameObject& screenCard(engine::World& w, engine::GameObject& parent, Screen screen,
+                               game::SceneLoader* ownScene = nullptr);
 
 /// Builds the screen's own scene: backdrop, card with the title banner and "HomeButton",
 /// the body, and the scene loader with its cover.

@@ -97,10 +97,11 @@ engine::Button& menuButton(engine::World& w, GameObject& parent, const std::stri
 /// A closed panel: off to the right and inactive, the screen's card with a home button that
 /// closes it.
 GameObject& panel(engine::World& w, GameObject& parent, const std::string& name, Screen screen,
-                  std::function<void()> onClose) {
+                  game::SceneLoader* loader, std::function<void()> onClose) {
   GameObject& root = ui::group(w, parent, name);
   ui::rectOf(root).anchoredPosition = Transitions::kClosedPosition;
-  GameObject& card = screenCard(w, root, screen);
+  // The panel's card also has the way to the screen's own scene.
+  GameObject& card = screenCard(w, root, screen, loader);
   auto& close = ui::iconButton(w, card, "Close" + name, "ui/icon_home.svg", std::move(onClose));
   ui::rectOf(close.gameObject()).place({0.f, 0.f}, {30.f, 30.f}, {140.f, 140.f});
   root.setActive(false);
@@ -204,7 +205,7 @@ GameObject& buildHomeScreen(engine::World& w, const HomeScreenLinks& links) {
   transitions.masterPanel = &master;
   transitions.bgBlur = &blur;
   for (const PanelEntry& e : kPanels)
-    transitions.*e.field = &panel(w, home, e.panel, e.screen, [t, close = e.close] {
+    transitions.*e.field = &panel(w, home, e.panel, e.screen, links.sceneLoader.get(), [t, close = e.close] {
       if (auto* x = t.get()) (x->*close)();
     });
 

@@ -7,6 +7,7 @@
 #include "platform/core/animator.h"
 #include "platform/core/display.h"
 #include "platform/core/log.h"
+#include "platform/runtime/touch_script.h"
 #include "tests/support/game_fixture.h"
 
 using engine::RecordingAudioDevice;
@@ -109,6 +110,49 @@ TEST_F(SceneFlow, EveryScreenSceneIsReachableAndItsHomeButtonLeadsBack) {
     ASSERT_GE(secondsUntilScene(content::kMainGameScene), 0.f);
     seconds(0.6f);
   }
+}
+
+// A player's walk by button names, as a touch script: from the home screen into every screen
+// scene (through its panel's button, or the menu's for the vehicles) and home again.
+TEST_F(SceneFlow, ATouchScriptWalksThroughEveryScreenSceneAndBack) {
+  struct Leg {
+    const char* panelButton;  // nullptr: the scene's button is on the main menu
+    content::Screen screen;
+  };
+  const Leg legs[] = {{"MissionsButton", content::Screen::Missions}, {"MessagesButton", content::Screen::Message},
+                      {"SettingsButton", content::Screen::Settings}, {"ShopButton", content::Screen::Shop},
+                      {"PowerUpsButton", content::Screen::PowerUps}, {nullptr, content::Screen::Vehicles}};
+  // Each leg: open the panel, press its way to the scene once it has slid in, then the
+  // scene's home button once the cover has opened.
+  std::string script;
+  struct Check {
+    double at;
+    std::string scene;
+  };
+  std::vector<Check> checks;
+  double t = 2.0;
+  for (const Leg& leg : legs) {
+    if (leg.panelButton) script += std::to_string(t) + " press " + leg.panelButton + "\n";
+    script += std::to_string(t + 1.0) + " press " + content::sceneButtonName(leg.screen) + "\n";
+    checks.push_back({t + 1.0 + 0.6, content::sceneName(leg.screen)});
+    script += std::to_string(t + 2.4) + " press HomeButton\n";
+    checks.push_back({t + 2.4 + 0.6, std::string(content::kMainGameScene)});
+    t += 4.0;
+  }
+  world().loadSceneNow(content::kBootScene);
+  engine::ScriptPlayer player(engine::parseTouchScript(script));
+  std::size_t next = 0;
+  for (long i = 0; next < checks.size(); ++i) {
+    double now = static_cast<double>(i) * app::kHeadlessFrame;
+    if (now >= checks[next].at) {
+      EXPECT_EQ(world().activeSceneName(), checks[next].scene) << "at " << checks[next].at << " s";
+      if (world().activeSceneName() != checks[next].scene) return;
+      ++next;
+    }
+    player.feed(*rt, now);
+    rt->frame(app::kHeadlessFrame);
+  }
+  EXPECT_EQ(state()->CurrentState, game::ProcessState::Home);
 }
 
 TEST_F(SceneFlow, AnUnknownSceneNameLeavesTheCoverOpen) {
