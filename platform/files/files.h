@@ -1,0 +1,32 @@
+#pragma once
+// Small whole-file reads and writes for state files the game keeps outside the preference
+// store. Whatever lies at a path may be hostile: a FIFO, a device, a link, a huge file.
+#include <chrono>
+#include <cstddef>
+#include <cstdint>
+#include <span>
+#include <string>
+#include <vector>
+
+namespace engine::files {
+
+enum class ReadResult { Read, Missing, Failed };
+
+/// Reads the whole file at `path` into `bytes` when it is a regular file of at most
+/// `maxBytes`. Never blocks on a FIFO or device and never throws: Missing when nothing is
+/// there, Failed (with a reason in `why`) for anything else that is not such a file.
+ReadResult readRegularFile(const std::string& path, std::size_t maxBytes, std::vector<std::uint8_t>& bytes,
+                           std::string& why);
+
+/// Replaces the file at `path` with `bytes`, so that readers see the old content or the new,
+/// never part of either: a temporary sibling with a unique name, created exclusively (a link
+/// placed there is never followed), flushed to disk and renamed over `path`. On failure
+/// nothing is left behind and `why` says what went wrong.
+bool replaceFile(const std::string& path, std::span<const std::uint8_t> bytes, std::string& why);
+
+/// Removes temporaries of replaceFile's naming for `path` that a killed writer left: regular
+/// files of this user, unchanged for at least `age` (younger ones may be another writer's,
+/// in flight). Links and anything else are left alone.
+void removeStaleTemporaries(const std::string& path, std::chrono::seconds age = std::chrono::minutes(10));
+
+}  // namespace engine::files
