@@ -1,6 +1,7 @@
 #include "app/json.h"
 
 #include <cstdint>
+#include <unordered_set>
 
 namespace app::json {
 
@@ -119,6 +120,7 @@ class Parser {
     if (depth > kMaxDepth) return fail("nested too deeply");
     v.kind = Value::Kind::Object;
     ++p_;
+    std::unordered_set<std::string> keys;  // a member list's scan per key was quadratic
     space();
     if (p_ < t_.size() && t_[p_] == '}') {
       ++p_;
@@ -129,7 +131,7 @@ class Parser {
       if (p_ >= t_.size() || t_[p_] != '"') return fail("expected a member name");
       std::string key;
       if (!string(key)) return false;
-      if (v.member(key)) return fail("duplicate member name");
+      if (!keys.insert(key).second) return fail("duplicate member name");
       space();
       if (p_ >= t_.size() || t_[p_] != ':') return fail("expected ':'");
       ++p_;

@@ -14,7 +14,9 @@
 #include <string>
 #include <vector>
 
+#include "app/progress_command.h"
 #include "game/missions/progress_stream.h"
+#include "platform/files/files.h"
 
 namespace {
 
@@ -59,15 +61,6 @@ bool writeFile(const std::string& path, const std::vector<std::uint8_t>& bytes) 
   return std::fclose(f) == 0 && ok;
 }
 
-bool readFile(const std::string& path, std::vector<std::uint8_t>& bytes) {
-  std::FILE* f = std::fopen(path.c_str(), "rb");
-  if (!f) return false;
-  bytes.resize(4096);
-  std::size_t n = std::fread(bytes.data(), 1, bytes.size(), f);
-  bytes.resize(n);
-  return std::fclose(f) == 0;
-}
-
 std::string scratchFile() {
   return (std::filesystem::temp_directory_path() / ("aerostat-progress-bench-" + std::to_string(::getpid())))
       .string();
@@ -110,13 +103,31 @@ void BM_LoadThreeGoalsFromFile(benchmark::State& state) {
   if (!writeFile(path, writeLevelGoal(threeGoalLevel()))) state.SkipWithError("cannot write the scratch file");
   std::vector<std::uint8_t> bytes;
   for (auto _ : state) {
-    if (!readFile(path, bytes)) state.SkipWithError("cannot read the scratch file");
+    std::string why;
+    if (engine::files::readRegularFile(path, kMaxProgressFileBytes, bytes, why) != engine::files::ReadResult::Read)
+      state.SkipWithError("cannot read the scratch file");
     auto level = readLevelGoal(bytes);
     benchmark::DoNotOptimize(level);
   }
   std::remove(path.c_str());
 }
 BENCHMARK(BM_LoadThreeGoalsFromFile);
+
+// `progress write` on a goal of N members (all but the twenty unknown, so it is refused):
+// the strict JSON reader's duplicate check must not grow with the square of N.
+void BM_ProgressJsonWithManyMembers(benchmark::State& state) {
+  std::string json = app::levelGoalToJson(threeGoalLevel());
+  std::string extra;
+  for (std::int64_t i = 0; i < state.range(0); ++i) extra += ",\"m" + std::to_string(i) + "\":0";
+  json.insert(json.find("\"bufferbool2\""), extra.substr(1) + ",");
+  for (auto _ : state) {
+    auto level = app::levelGoalFromJson(json);
+    if (level) state.SkipWithError("unknown members were accepted");
+    benchmark::DoNotOptimize(level);
+  }
+  state.SetComplexityN(state.range(0));
+}
+BENCHMARK(BM_ProgressJsonWithManyMembers)->RangeMultiplier(10)->Range(1000, 100000)->Complexity();
 
 }  // namespace
 
