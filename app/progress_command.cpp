@@ -1,14 +1,7 @@
 #include "app/progress_command.h"
 
-#include <unistd.h>
-
-#include <cerrno>
 #include <charconv>
 #include <cmath>
-#include <cstdio>
-#include <cstring>
-#include <filesystem>
-#include <fstream>
 #include <iostream>
 #include <iterator>
 #include <limits>
@@ -17,12 +10,12 @@
 
 #include "app/json.h"
 #include "game/missions/progress_stream.h"
+#include "platform/files/files.h"
 
 namespace app {
 
 namespace {
 
-namespace fs = std::filesystem;
 using json::Value;
 
 constexpr const char* kUsage =
@@ -77,9 +70,12 @@ class Printer {
     key(name);
     appendFloat(out, f);
   }
-  void string(const char* name, const std::string& s) {
+  void string(const char* name, const Goal& g, std::uint8_t nullBit, const std::string& s) {
     key(name);
-    json::appendString(out, s);
+    if (stringIsNull(g, nullBit, s))
+      out += "null";
+    else
+      json::appendString(out, s);
   }
 
  private:
@@ -95,12 +91,15 @@ class Fields {
   Fields(const Value& object, std::string path, std::string& error)
       : o_(object), path_(std::move(path)), error_(error), used_(object.members.size(), false) {}
 
-  const Value* take(const char* name, Value::Kind kind) {
+  // `isNull`, when given, also takes a JSON null (and is set for it; the result is null then).
+  const Value* take(const char* name, Value::Kind kind, bool* isNull = nullptr) {
     if (!error_.empty()) return nullptr;
     for (std::size_t i = 0; i < o_.members.size(); ++i) {
       if (o_.members[i].first != name) continue;
       used_[i] = true;
       const Value& v = o_.members[i].second;
+      if (isNull) *isNull = v.kind == Value::Kind::Null;
+      if (isNull && *isNull) return nullptr;
       if (v.kind != kind)
         return fail(name, std::string("expected ") + json::kindName(kind) + ", got " + json::kindName(v.kind));
       return &v;
@@ -137,8 +136,10 @@ class Fields {
     if (const Value* v = take(name, Value::Kind::Bool)) out = v->boolean;
   }
 
-  void string(const char* name, std::string& out) {
-    if (const Value* v = take(name, Value::Kind::String)) out = v->text;
+  void string(const char* name, std::string& out, Goal& g, std::uint8_t nullBit) {
+    bool isNull = false;
+    if (const Value* v = take(name, Value::Kind::String, &isNull)) out = v->text;
+    if (isNull) g.nullStrings |= nullBit;
   }
 
   void single(const char* name, float& out) {
@@ -197,6 +198,10 @@ class Fields {
 };
 
 void readGoal(const Value& v, const std::string& path, Goal& g, std::string& error) {
+  if (v.kind == Value::Kind::Null) {
+    g.isNull = true;
+    return;
+  }
   if (v.kind != Value::Kind::Object) {
     error = path + ": expected an object, got " + json::kindName(v.kind);
     return;
@@ -212,14 +217,14 @@ void readGoal(const Value& v, const std::string& path, Goal& g, std::string& err
   f.integer("targetValue", g.targetValue);
   f.integer("progressValue", g.progressValue);
   f.integer("currentRunProgress", g.currentRunProgress);
-  f.string("title", g.title);
-  f.string("description", g.description);
+  f.string("title", g.title, g, 1);
+  f.string("description", g.description, g, 2);
   f.integer("bufferint1", g.bufferint1);
   f.integer("bufferint2", g.bufferint2);
   f.single("bufferfloat1", g.bufferfloat1);
   f.single("bufferfloat2", g.bufferfloat2);
-  f.string("bufferstring1", g.bufferstring1);
-  f.string("bufferstring2", g.bufferstring2);
+  f.string("bufferstring1", g.bufferstring1, g, 4);
+  f.string("bufferstring2", g.bufferstring2, g, 8);
   f.boolean("bufferbool1", g.bufferbool1);
   f.boolean("bufferbool2", g.bufferbool2);
   f.finish();
@@ -235,52 +240,17 @@ std::string oneLine(std::string s) {
   return s;
 }
 
-std::string systemError() { return std::strerror(errno); }
-
-bool readFile(const std::string& path, std::vector<std::uint8_t>& bytes, std::string& error) {
-  std::error_code ec;
-  if (fs::is_directory(path, ec)) {
-    error = "cannot read " + path + ": is a directory";
-    return false;
-  }
-  std::ifstream in(path, std::ios::binary);
-  if (!in) {
-    error = "cannot read " + path + ": " + systemError();
-    return false;
-  }
-  bytes.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-  if (in.bad()) {
-    error = "cannot read " + path;
-    return false;
-  }
-  return true;
-}
-
-// A sibling first, flushed to disk, then renamed over the target: readers see the old file
-// or the new one, never half of one.
-bool writeAtomically(const std::string& path, const std::vector<std::uint8_t>& bytes, std::string& error) {
-  const std::string temp = path + ".tmp-" + std::to_string(::getpid());
-  std::FILE* f = std::fopen(temp.c_str(), "wb");
-  if (!f) {
-    error = "cannot write " + path + ": " + systemError();
-    return false;
-  }
-  bool ok = std::fwrite(bytes.data(), 1, bytes.size(), f) == bytes.size();
-  ok = std::fflush(f) == 0 && ok;
-  ok = ::fsync(::fileno(f)) == 0 && ok;
-  ok = std::fclose(f) == 0 && ok;
-  if (ok && std::rename(temp.c_str(), path.c_str()) == 0) return true;
-  error = "cannot write " + path + ": " + systemError();
-  std::remove(temp.c_str());
-  return false;
-}
-
 int show(const std::string& path, std::ostream& out, std::ostream& err) {
   std::vector<std::uint8_t> bytes;
   std::string error;
-  if (!readFile(path, bytes, error)) {
-    err << "aerostat progress: " << oneLine(error) << "\n";
-    return 1;
+  switch (engine::files::readRegularFile(path, kMaxProgressFileBytes, bytes, error)) {
+    case engine::files::ReadResult::Read: break;
+    case engine::files::ReadResult::Missing:
+      err << "aerostat progress: " << oneLine("cannot read " + path + ": no such file") << "\n";
+      return 1;
+    case engine::files::ReadResult::Failed:
+      err << "aerostat progress: " << oneLine("cannot read " + path + ": " + error) << "\n";
+      return 1;
   }
   auto level = readLevelGoal(bytes, &error);
   if (!level) {
@@ -298,7 +268,9 @@ int write(const std::string& jsonText, const std::string& path, std::ostream& er
     err << "aerostat progress: bad JSON: " << oneLine(error) << "\n";
     return 1;
   }
-  if (!writeAtomically(path, writeLevelGoal(*level), error)) {
+  const bool written = engine::files::replaceFile(path, writeLevelGoal(*level), error);
+  engine::files::removeStaleTemporaries(path);
+  if (!written) {
     err << "aerostat progress: " << oneLine(error) << "\n";
     return 1;
   }
@@ -313,10 +285,19 @@ std::string levelGoalToJson(const LevelGoal& level) {
   p.integer("lvl", level.lvl);
   p.integer("rewardCoins", level.rewardCoins);
   p.integer("rewardType", level.rewardType);
-  p.key("goals").open('[');
+  p.key("goals");
+  if (goalsAreNull(level)) {
+    p.out += "null}";
+    return std::move(p.out);
+  }
+  p.open('[');
   for (std::size_t i = 0; i < level.goals.size(); ++i) {
     const Goal& g = level.goals[i];
     if (i > 0) p.out += ',';
+    if (goalIsNull(g)) {
+      p.out += "null";
+      continue;
+    }
     p.open('{');
     p.boolean("isActive", g.isActive);
     p.boolean("isAchieved", g.isAchieved);
@@ -328,14 +309,14 @@ std::string levelGoalToJson(const LevelGoal& level) {
     p.integer("targetValue", g.targetValue);
     p.integer("progressValue", g.progressValue);
     p.integer("currentRunProgress", g.currentRunProgress);
-    p.string("title", g.title);
-    p.string("description", g.description);
+    p.string("title", g, 1, g.title);
+    p.string("description", g, 2, g.description);
     p.integer("bufferint1", g.bufferint1);
     p.integer("bufferint2", g.bufferint2);
     p.single("bufferfloat1", g.bufferfloat1);
     p.single("bufferfloat2", g.bufferfloat2);
-    p.string("bufferstring1", g.bufferstring1);
-    p.string("bufferstring2", g.bufferstring2);
+    p.string("bufferstring1", g, 4, g.bufferstring1);
+    p.string("bufferstring2", g, 8, g.bufferstring2);
     p.boolean("bufferbool1", g.bufferbool1);
     p.boolean("bufferbool2", g.bufferbool2);
     p.close('}');
@@ -362,7 +343,10 @@ std::optional<LevelGoal> levelGoalFromJson(std::string_view text, std::string* e
   f.integer("lvl", level.lvl);
   f.integer("rewardCoins", level.rewardCoins);
   f.integer("rewardType", level.rewardType);
-  if (const Value* goals = f.take("goals", Value::Kind::Array)) {
+  const Value* goals = f.take("goals", Value::Kind::Array, &level.goalsNull);
+  if (goals && goals->items.size() > kMaxLevelGoals) {
+    error = "goals: more than " + std::to_string(kMaxLevelGoals) + " goals";
+  } else if (goals) {
     level.goals.resize(goals->items.size());
     for (std::size_t i = 0; i < goals->items.size() && error.empty(); ++i)
       readGoal(goals->items[i], "goals[" + std::to_string(i) + "]", level.goals[i], error);

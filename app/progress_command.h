@@ -14,7 +14,9 @@
 // (timeFrame 0..3, type 0..15, powerup 0..4, destroyObject 0..3). Floats print as the shortest
 // decimal that reads back to the same float ("-0" keeps the sign); the non-finite ones are the
 // strings "NaN", "Infinity" and "-Infinity" (a NaN's payload is not kept). Strings are UTF-8;
-// bytes in the file that are not UTF-8 print as U+FFFD.
+// bytes in the file that are not UTF-8 print as U+FFFD. Where the file says null (a string,
+// the goals array, one goal) the JSON says null too, and `write` takes null there; at most
+// 64 goals.
 //
 // `write` is strict: every member present exactly once, no others, each of its type and
 // range, else it fails and leaves FILE as it was.

@@ -75,6 +75,15 @@ struct Goal {
   bool bufferbool1 = false;
   bool bufferbool2 = false;
 
+  // The progress file can say null for a string or a whole goal. The game reads either as
+  // it always has (an empty string, a fresh goal); these remember the null so that a file
+  // read and saved again says the same. A null holds only while its value is left as read.
+  /// Bits in the strings' declared order: title 1, description 2, bufferstring1 4,
+  /// bufferstring2 8.
+  std::uint8_t nullStrings = 0;
+  /// This element of the goals array was null.
+  bool isNull = false;
+
   /// Marks the goal achieved once both progress fields together reach the target.
   bool UpdateTargetAchieved();
   /// "" or " (N%)", shown after the title.
@@ -89,6 +98,8 @@ struct LevelGoal {
   /// 0 coins, 1 shards, 2 AI coins; anything else pays nothing.
   std::int32_t rewardType = 0;
   std::vector<Goal> goals;
+  /// The file gave no goals array at all (null), rather than an empty one.
+  bool goalsNull = false;
 };
 
 /// The mission catalogue; levels[i] is level i + 1.

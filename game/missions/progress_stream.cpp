@@ -172,27 +172,43 @@ class LevelWriter {
     w_.i32(level.rewardCoins);
     w_.i32(level.rewardType);
 
-    // The C++ side has no null array; an empty level still gets its (empty) array.
+    if (goalsAreNull(level)) {
+      w_.u8(kObjectNull);
+      w_.u8(kMessageEnd);
+      return std::move(w_.out);
+    }
     const std::int32_t arrayId = nextId_++;
     w_.u8(kMemberReference);
     w_.i32(arrayId);
 
-    const auto n = static_cast<std::int32_t>(level.goals.size());
-    const std::int32_t firstGoalId = nextId_;
-    nextId_ += n;
+    // Null elements take no id; the others are numbered in array order.
+    std::vector<std::int32_t> ids(level.goals.size(), 0);
+    for (std::size_t i = 0; i < level.goals.size(); ++i)
+      if (!goalIsNull(level.goals[i])) ids[i] = nextId_++;
     w_.u8(kBinaryArray);
     w_.i32(arrayId);
     w_.u8(0);  // single-dimensional
     w_.i32(1);
-    w_.i32(n);
+    w_.i32(static_cast<std::int32_t>(level.goals.size()));
     w_.u8(kBtClass);
     w_.classTypeInfo(kGoalClass);
-    for (std::int32_t i = 0; i < n; ++i) {
-      w_.u8(kMemberReference);
-      w_.i32(firstGoalId + i);
+    for (std::size_t i = 0; i < ids.size();) {
+      if (ids[i] != 0) {
+        w_.u8(kMemberReference);
+        w_.i32(ids[i++]);
+        continue;
+      }
+      std::size_t run = 0;
+      while (i < ids.size() && ids[i] == 0) ++run, ++i;
+      nulls(run);
     }
 
-    for (std::int32_t i = 0; i < n; ++i) goal(level.goals[static_cast<std::size_t>(i)], firstGoalId + i, firstGoalId);
+    std::int32_t firstGoalId = 0;
+    for (std::size_t i = 0; i < ids.size(); ++i) {
+      if (ids[i] == 0) continue;
+      if (firstGoalId == 0) firstGoalId = ids[i];
+      goal(level.goals[i], ids[i], firstGoalId);
+    }
 
     w_.u8(kMessageEnd);
     return std::move(w_.out);
@@ -240,19 +256,31 @@ class LevelWriter {
     w_.i32(g.targetValue);
     w_.i32(g.progressValue);
     w_.i32(g.currentRunProgress);
-    string(g.title);
-    string(g.description);
+    string(g, 1, g.title);
+    string(g, 2, g.description);
     w_.i32(g.bufferint1);
     w_.i32(g.bufferint2);
     w_.i32(std::bit_cast<std::int32_t>(g.bufferfloat1));
     w_.i32(std::bit_cast<std::int32_t>(g.bufferfloat2));
-    string(g.bufferstring1);
-    string(g.bufferstring2);
+    string(g, 4, g.bufferstring1);
+    string(g, 8, g.bufferstring2);
     boolean(g.bufferbool1);
     boolean(g.bufferbool2);
   }
 
   void boolean(bool b) { w_.u8(b ? 1 : 0); }
+
+  void nulls(std::size_t run) {
+    if (run == 1) {
+      w_.u8(kObjectNull);
+    } else if (run <= 255) {
+      w_.u8(kNullMultiple256);
+      w_.u8(static_cast<std::uint8_t>(run));
+    } else {
+      w_.u8(kNullMultiple);
+      w_.i32(static_cast<std::int32_t>(run));
+    }
+  }
 
   void enumValue(Field f, std::int32_t value) {
     const std::int32_t id = nextValueId_--;
@@ -275,7 +303,11 @@ class LevelWriter {
   }
 
   // Identical text goes out once; later uses refer to it, as the original files did.
-  void string(const std::string& s) {
+  void string(const Goal& g, std::uint8_t nullBit, const std::string& s) {
+    if (stringIsNull(g, nullBit, s)) {
+      w_.u8(kObjectNull);
+      return;
+    }
     auto [it, first] = strings_.try_emplace(s, nextId_);
     if (!first) {
       w_.u8(kMemberReference);
@@ -298,7 +330,30 @@ class LevelWriter {
 // ---------------------------------------------------------------------------------------
 // Reader: first the stream into a table of objects by id, then that table into a LevelGoal.
 // The table lives in one arena and views the input, so reading a small file touches the
-// heap only for the LevelGoal it returns.
+// heap only for the LevelGoal it returns. Every value, member and object the table holds
+// was paid for by bytes of the input, and a record's values are kept only once read, so
+// memory stays within a small multiple of the input's size whatever the records declare.
+
+// Small blocks from the arena, large ones from upstream and given back when a pool outgrows
+// them: an arena alone would keep every block a growing pool ever left behind.
+class SmallFromArena : public std::pmr::memory_resource {
+ public:
+  SmallFromArena(std::pmr::memory_resource* arena, std::pmr::memory_resource* upstream)
+      : arena_(arena), upstream_(upstream) {}
+
+ private:
+  static constexpr std::size_t kLarge = 4096;
+  void* do_allocate(std::size_t bytes, std::size_t align) override {
+    return (bytes < kLarge ? arena_ : upstream_)->allocate(bytes, align);
+  }
+  void do_deallocate(void* p, std::size_t bytes, std::size_t align) override {
+    if (bytes >= kLarge) upstream_->deallocate(p, bytes, align);
+  }
+  bool do_is_equal(const std::pmr::memory_resource& other) const noexcept override { return this == &other; }
+
+  std::pmr::memory_resource* arena_;
+  std::pmr::memory_resource* upstream_;
+};
 
 struct MemberType {
   std::uint8_t binaryType = kBtObject;
@@ -315,7 +370,8 @@ struct Member {
 struct ClassInfo {
   std::string_view name;
   bool system = false;
-  bool typed = false;
+  bool typed = false;      // member types came with the record
+  bool valuesKnown = false;  // every member's type is known, from the record or the game's classes
   std::int32_t library = 0;
   std::size_t firstMember = 0;  // into the parser's member pool
   std::size_t memberCount = 0;
@@ -386,12 +442,12 @@ class StreamParser {
   StreamParser(std::span<const std::uint8_t> in, std::pmr::memory_resource* mr)
       : in_(in),
         budget_(in.size()),
-        mr_(mr),
         classes_(mr),
         members_(mr),
         libraryNames_(mr),
         objects_(mr),
         values_(mr),
+        pending_(mr),
         classById_(idLimit(in.size()), mr),
         libraries_(idLimit(in.size()), mr),
         objectById_(idLimit(in.size()), mr) {
@@ -400,6 +456,7 @@ class StreamParser {
     members_.reserve(32);
     objects_.reserve(32);
     values_.reserve(std::min<std::size_t>(in.size(), 128));
+    pending_.reserve(std::min<std::size_t>(in.size(), 64));
   }
 
   bool parse() {
@@ -653,7 +710,7 @@ class StreamParser {
   }
 
   bool memberTypes(ClassInfo& c) {
-    c.typed = true;
+    c.typed = c.valuesKnown = true;
     if (c.memberCount > remaining()) return fail("truncated member types");
     Member* m = members_.data() + c.firstMember;
     for (std::size_t i = 0; i < c.memberCount; ++i)
@@ -666,38 +723,63 @@ class StreamParser {
   bool classValues(std::size_t classIndex, int depth, Object& o) {
     // A copy: nested records may grow classes_ and members_ while this one reads.
     const ClassInfo c = classes_[classIndex];
-    o.firstValue = values_.size();
-    o.valueCount = c.memberCount;
-    values_.resize(values_.size() + c.memberCount);  // bounded by the bytes its member names took
+    if (!c.valuesKnown) return fail("class without member types that the game does not know");
+    const std::size_t start = pending_.size();
     for (std::size_t i = 0; i < c.memberCount; ++i) {
       if (!spend()) return false;
       Value v{};
-      bool ok = c.typed ? typedValue(MemberType(members_[c.firstMember + i].type), depth, v)
-                        : recordValue(depth, v, nullptr);
-      if (!ok) return false;
-      values_[o.firstValue + i] = v;
+      if (!typedValue(MemberType(members_[c.firstMember + i].type), depth, v)) return false;
+      pending_.push_back(v);
     }
+    commit(start, o);
     return true;
   }
 
-  // Elements gather apart and join the pool at the end: nested records add values of their
-  // own meanwhile, and a declared length reserves nothing before its values are there.
+  // A class record without member types leaves them to the reader's knowledge of the class,
+  // as the runtime's own reader takes them from the class definition: primitives follow
+  // untyped, everything else as records.
+  bool knownMemberTypes(ClassInfo& c) {
+    auto assign = [&](std::span<const MemberDef> defs) {
+      for (std::size_t i = 0; i < c.memberCount; ++i) {
+        Member& m = members_[c.firstMember + i];
+        auto def = std::find_if(defs.begin(), defs.end(), [&](const MemberDef& d) { return m.name == d.name; });
+        if (def == defs.end()) return fail("unexpected member name");
+        m.type = MemberType{};
+        switch (def->field) {
+          case Field::Int32: m.type = {kBtPrimitive, kPInt32, 0, {}}; break;
+          case Field::Bool: m.type = {kBtPrimitive, kPBoolean, 0, {}}; break;
+          case Field::Single: m.type = {kBtPrimitive, kPSingle, 0, {}}; break;
+          case Field::String: m.type.binaryType = kBtString; break;
+          default: break;  // enumerations and the array: a record of their own
+        }
+      }
+      c.valuesKnown = true;
+      return true;
+    };
+    static constexpr MemberDef kEnumMembers[] = {{kEnumValueMember, Field::Int32}};
+    if (c.name == kLevelGoalClass) return assign(kLevelGoalMembers);
+    if (c.name == kGoalClass) return assign(kGoalMembers);
+    for (Field f : {Field::TimeFrame, Field::Type, Field::PowerUp, Field::ObjectType})
+      if (c.name == enumDef(f).className) return assign(kEnumMembers);
+    return true;
+  }
+
   bool elements(std::int32_t length, const MemberType& element, int depth, Object& o) {
-    std::pmr::vector<Value> got(mr_);
+    const std::size_t start = pending_.size();
     std::int64_t left = length;
     while (left > 0) {
       if (!spend()) return false;
       Value v{};
       if (element.binaryType == kBtPrimitive) {
         if (!typedValue(element, depth, v)) return false;
-        got.push_back(v);
+        pending_.push_back(v);
         --left;
         continue;
       }
       std::uint32_t run = 0;
       if (!recordValue(depth, v, &run)) return false;
       if (run == 0) {
-        got.push_back(v);
+        pending_.push_back(v);
         --left;
         continue;
       }
@@ -708,13 +790,18 @@ class StreamParser {
         return fail("too many values for the stream size");
       }
       budget_ -= run - 1;
-      got.resize(got.size() + run);
+      pending_.resize(pending_.size() + run);
       left -= run;
     }
-    o.firstValue = values_.size();
-    o.valueCount = got.size();
-    values_.insert(values_.end(), got.begin(), got.end());
+    commit(start, o);
     return true;
+  }
+
+  void commit(std::size_t start, Object& o) {
+    o.firstValue = values_.size();
+    o.valueCount = pending_.size() - start;
+    values_.insert(values_.end(), pending_.begin() + static_cast<std::ptrdiff_t>(start), pending_.end());
+    pending_.resize(start);
   }
 
   bool objectRecord(std::uint8_t t, int depth, std::size_t& index) {
@@ -737,8 +824,8 @@ class StreamParser {
         ClassInfo c;
         if (!classInfo(c, o.id)) return false;
         c.system = t == kSystemClassWithMembers || t == kSystemClassWithMembersAndTypes;
-        if ((t == kSystemClassWithMembersAndTypes || t == kClassWithMembersAndTypes) && !memberTypes(c))
-          return false;
+        const bool typed = t == kSystemClassWithMembersAndTypes || t == kClassWithMembersAndTypes;
+        if (typed ? !memberTypes(c) : !knownMemberTypes(c)) return false;
         if (!c.system && !i32(c.library)) return false;
         o.classIndex = classes_.size();
         classes_.push_back(c);
@@ -803,12 +890,14 @@ class StreamParser {
   std::size_t budget_;
   const char* error_ = nullptr;
   std::int32_t rootId_ = 0;
-  std::pmr::memory_resource* mr_;
   std::pmr::vector<ClassInfo> classes_;
   std::pmr::vector<Member> members_;
   std::pmr::vector<std::string_view> libraryNames_;
   std::pmr::vector<Object> objects_;
   std::pmr::vector<Value> values_;
+  // Values of the records being read, nested ones on top; each record moves its own to
+  // values_ once complete, so nothing is set aside before its bytes have been read.
+  std::pmr::vector<Value> pending_;
   IdIndex classById_;
   IdIndex libraries_;
   IdIndex objectById_;
@@ -825,7 +914,7 @@ class GraphReader {
     if (!classObject(*root, kLevelGoalClass, kLevelGoalMembers, levelGoalClass_, v)) return false;
     if (!int32(*v[0], out.lvl) || !int32(*v[1], out.rewardCoins) || !int32(*v[2], out.rewardType))
       return false;
-    return goals(*v[3], out.goals);
+    return goals(*v[3], out);
   }
 
   const char* error() const { return error_; }
@@ -938,9 +1027,10 @@ class GraphReader {
     return true;
   }
 
-  bool string(const Value& v, std::string& out) {
+  bool string(const Value& v, std::string& out, Goal& g, std::uint8_t nullBit) {
     if (v.kind == Value::Kind::Null) {
       out.clear();
+      g.nullStrings |= nullBit;
       return true;
     }
     const Object* o = target(v);
@@ -981,19 +1071,27 @@ class GraphReader {
     return true;
   }
 
-  bool goals(const Value& v, std::vector<Goal>& out) {
+  bool goals(const Value& v, LevelGoal& level) {
+    std::vector<Goal>& out = level.goals;
     out.clear();
-    if (v.kind == Value::Kind::Null) return true;
+    if (v.kind == Value::Kind::Null) {
+      level.goalsNull = true;
+      return true;
+    }
     const Object* a = target(v);
     if (!a) return false;
     if (a->kind != Object::Kind::Array || !a->zeroBasedVector) return fail("goals is not a vector");
     if (a->element.binaryType != kBtClass || a->element.className != kGoalClass ||
         !ourLibrary(a->element.library))
       return fail("goals array of the wrong element type");
+    if (a->valueCount > kMaxLevelGoals) return fail("too many goals");
     out.resize(a->valueCount);
     for (std::size_t i = 0; i < a->valueCount; ++i) {
       const Value& e = p_.value(*a, i);
-      if (e.kind == Value::Kind::Null) continue;  // a null goal reads as a fresh one
+      if (e.kind == Value::Kind::Null) {  // a null goal reads as a fresh one
+        out[i].isNull = true;
+        continue;
+      }
       const Object* g = target(e);
       if (!g || !goal(*g, out[i])) return false;
     }
@@ -1010,10 +1108,10 @@ class GraphReader {
            enumeration(*v[5], Field::ObjectType, g.destroyObject) &&
            int32(*v[6], g.purchaseIndex) && int32(*v[7], g.targetValue) &&
            int32(*v[8], g.progressValue) && int32(*v[9], g.currentRunProgress) &&
-           string(*v[10], g.title) && string(*v[11], g.description) &&
+           string(*v[10], g.title, g, 1) && string(*v[11], g.description, g, 2) &&
            int32(*v[12], g.bufferint1) && int32(*v[13], g.bufferint2) &&
            single(*v[14], g.bufferfloat1) && single(*v[15], g.bufferfloat2) &&
-           string(*v[16], g.bufferstring1) && string(*v[17], g.bufferstring2) &&
+           string(*v[16], g.bufferstring1, g, 4) && string(*v[17], g.bufferstring2, g, 8) &&
            boolean(*v[18], g.bufferbool1) && boolean(*v[19], g.bufferbool2);
   }
 
@@ -1029,9 +1127,30 @@ class GraphReader {
 
 }  // namespace
 
+bool goalsAreNull(const LevelGoal& level) { return level.goalsNull && level.goals.empty(); }
+
+bool goalIsNull(const Goal& g) {
+  static const Goal fresh;
+  return g.isNull && g.nullStrings == 0 && g.isActive == fresh.isActive && g.isAchieved == fresh.isAchieved &&
+         g.timeFrame == fresh.timeFrame && g.type == fresh.type && g.powerup == fresh.powerup &&
+         g.destroyObject == fresh.destroyObject && g.purchaseIndex == fresh.purchaseIndex &&
+         g.targetValue == fresh.targetValue && g.progressValue == fresh.progressValue &&
+         g.currentRunProgress == fresh.currentRunProgress && g.title.empty() && g.description.empty() &&
+         g.bufferint1 == fresh.bufferint1 && g.bufferint2 == fresh.bufferint2 &&
+         std::bit_cast<std::uint32_t>(g.bufferfloat1) == std::bit_cast<std::uint32_t>(fresh.bufferfloat1) &&
+         std::bit_cast<std::uint32_t>(g.bufferfloat2) == std::bit_cast<std::uint32_t>(fresh.bufferfloat2) &&
+         g.bufferstring1.empty() && g.bufferstring2.empty() && g.bufferbool1 == fresh.bufferbool1 &&
+         g.bufferbool2 == fresh.bufferbool2;
+}
+
+bool stringIsNull(const Goal& g, std::uint8_t bit, const std::string& value) {
+  return (g.nullStrings & bit) != 0 && value.empty();
+}
+
 std::vector<std::uint8_t> writeLevelGoal(const LevelGoal& level) { return LevelWriter().write(level); }
 
-std::optional<LevelGoal> readLevelGoal(std::span<const std::uint8_t> bytes, std::string* error) {
+std::optional<LevelGoal> readLevelGoal(std::span<const std::uint8_t> bytes, std::string* error,
+                                       std::pmr::memory_resource* upstream) {
   auto report = [&](const char* why) -> std::optional<LevelGoal> {
     if (error) *error = why;
     return std::nullopt;
@@ -1039,8 +1158,9 @@ std::optional<LevelGoal> readLevelGoal(std::span<const std::uint8_t> bytes, std:
   try {
     // A level of a few goals fits in here; a bigger stream spills to the heap.
     alignas(std::max_align_t) std::byte arenaBytes[16 * 1024];
-    std::pmr::monotonic_buffer_resource arena(arenaBytes, sizeof arenaBytes);
-    StreamParser parser(bytes, &arena);
+    std::pmr::monotonic_buffer_resource arena(arenaBytes, sizeof arenaBytes, upstream);
+    SmallFromArena memory(&arena, upstream);
+    StreamParser parser(bytes, &memory);
     if (!parser.parse()) return report(parser.error());
     GraphReader graph(parser, bytes.size());
     std::optional<LevelGoal> level(std::in_place);

@@ -1,50 +1,19 @@
 #include "game/missions/save_load_progress.h"
 
-#include <cstdio>
-#include <fstream>
-#include <iterator>
 #include <system_error>
-#include <unistd.h>
 
 #include "game/missions/current_goal_handler.h"
 #include "game/missions/progress_stream.h"
 #include "game/run/stored_keys.h"
 #include "platform/core/log.h"
 #include "platform/core/world.h"
+#include "platform/files/files.h"
 #include "platform/prefs/pref_store.h"
 #include "platform/services/platform_services.h"
 
 namespace game {
 
-namespace {
-
 namespace fs = std::filesystem;
-
-// Writes a sibling, flushes it to disk and renames it over the target, so a crash mid-save
-// leaves the last good file, never a damaged one.
-bool writeAtomically(const fs::path& target, const std::vector<std::uint8_t>& bytes, std::string& why) {
-  fs::path temp = target;
-  temp += ".tmp";
-  std::FILE* f = std::fopen(temp.c_str(), "wb");
-  if (!f) {
-    why = "cannot create " + temp.string();
-    return false;
-  }
-  bool ok = std::fwrite(bytes.data(), 1, bytes.size(), f) == bytes.size();
-  ok = std::fflush(f) == 0 && ok;
-  ok = ::fsync(::fileno(f)) == 0 && ok;
-  ok = std::fclose(f) == 0 && ok;
-  std::error_code ec;
-  if (ok) fs::rename(temp, target, ec);
-  if (!ok || ec) {
-    why = "cannot write " + target.string() + (ec ? ": " + ec.message() : std::string());
-    fs::remove(temp, ec);
-    return false;
-  }
-  return true;
-}
-
-}  // namespace
 
 std::string SaveLoadProgress::progressFilePath() const {
   const engine::PlatformServices* services = world().services().platform;
@@ -70,23 +39,27 @@ void SaveLoadProgress::Save() {
   if (level < 1) return;  // an edited store names no level: nothing to save
   engine::log::info("creating save file");
   std::string why;
-  if (!writeAtomically(path, writeLevelGoal(levels[static_cast<std::size_t>(level - 1)]), why))
+  if (!engine::files::replaceFile(path, writeLevelGoal(levels[static_cast<std::size_t>(level - 1)]), why))
     engine::log::warning("progress not saved: " + why);
+  engine::files::removeStaleTemporaries(path);
 }
 
 void SaveLoadProgress::Load() {
   engine::log::info("Loading Mission from save file");
   const std::string path = progressFilePath();
-  if (path.empty() || !fs::exists(path)) {
+  std::vector<std::uint8_t> bytes;
+  std::string why;
+  // Whatever is there and cannot be read as a file counts as a damaged one: the catalogue
+  // stays as it is and the next save replaces it.
+  const auto read = path.empty() ? engine::files::ReadResult::Missing
+                                 : engine::files::readRegularFile(path, kMaxProgressFileBytes, bytes, why);
+  if (read == engine::files::ReadResult::Missing) {
     engine::log::info("No save file present");
     return;
   }
   engine::log::info("Save file is present");
-  std::ifstream in(path, std::ios::binary);
-  std::vector<std::uint8_t> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-  in.close();
-  std::string why;
-  std::optional<LevelGoal> loaded = readLevelGoal(bytes, &why);
+  std::optional<LevelGoal> loaded;
+  if (read == engine::files::ReadResult::Read) loaded = readLevelGoal(bytes, &why);
   if (!loaded) {
     engine::log::warning("progress file not read: " + why);
   } else {

@@ -1,6 +1,8 @@
 #include "app/progress_command.h"
 
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <filesystem>
 #include <limits>
@@ -228,10 +230,16 @@ std::vector<BadJsonCase> badJsonCases() {
        "goals[0].isActive: expected a boolean, got a number"},
       {"StringAsNumber", doc(kHead, goalJson("\"title\":\"Goal 0\"", "\"title\":5")),
        "goals[0].title: expected a string, got a number"},
-      {"NullString", doc(kHead, goalJson("\"description\":\"\"", "\"description\":null")),
-       "goals[0].description: expected a string, got null"},
       {"GoalsAsObject", "{" + kHead + "\"goals\":{}}", "goals: expected an array, got an object"},
-      {"NullGoal", doc(kHead, goalJson() + ",null"), "goals[1]: expected an object, got null"},
+      {"NullNumber", doc(kHead, goalJson("\"targetValue\":100", "\"targetValue\":null")),
+       "goals[0].targetValue: expected a number, got null"},
+      {"TooManyGoals",  // one goal and 64 nulls
+       doc(kHead, goalJson() + [] {
+         std::string nulls;
+         for (std::size_t i = 0; i < kMaxLevelGoals; ++i) nulls += ",null";
+         return nulls;
+       }()),
+       "goals: more than 64 goals"},
       {"FloatAsBool", doc(kHead, goalJson("\"bufferfloat1\":0", "\"bufferfloat1\":true")),
        "goals[0].bufferfloat1: expected a number"},
       {"FloatWordMisspelt", doc(kHead, goalJson("\"bufferfloat1\":0", "\"bufferfloat1\":\"nan\"")),
@@ -317,12 +325,17 @@ TEST(ProgressCommand, ShowRefusesWhatIsNotAProgressFile) {
   writeFile(d / "empty", "");
   writeFile(d / "text", "{\"lvl\":3}");
   fs::create_directory(d / "folder");
+  ASSERT_EQ(::mkfifo((d / "fifo").c_str(), 0600), 0);  // would block a reader that waits for a writer
+  fs::create_symlink(d / "loop", d / "loop");
+  writeFile(d / "huge", "");
+  fs::resize_file(d / "huge", kMaxProgressFileBytes + 1);
 
   const struct {
     const char* file;
     const char* errHas;
   } cases[] = {
-      {"missing", "cannot read"}, {"folder", "is a directory"},      {"empty", "is not a progress file"},
+      {"missing", "no such file"},       {"folder", "not a regular file"}, {"fifo", "not a regular file"},
+      {"loop", "cannot read"},           {"huge", "larger than"},          {"empty", "is not a progress file"},
       {"text", "missing stream header"}, {"truncated", "truncated"}, {"other", "another library"},
   };
   for (const auto& c : cases) {
@@ -347,6 +360,41 @@ TEST(ProgressCommand, WriteReplacesAnExistingFileAndFailsOnAMissingFolder) {
   EXPECT_EQ(r.code, 1);
   EXPECT_TRUE(oneLine(r.err)) << r.err;
   EXPECT_NE(r.err.find("cannot write"), std::string::npos) << r.err;
+}
+
+// Null in the JSON is null in the file and null again when shown: strings, the goals array,
+// single goals.
+TEST(ProgressCommand, NullsGoThroughBothWays) {
+  TempDir d;
+  const std::string nullStrings = goalJson("\"description\":\"\"", "\"description\":null");
+  const std::string docs[] = {
+      doc(kHead, nullStrings),
+      doc(kHead, "null," + goalJson() + ",null,null"),
+      "{" + kHead + "\"goals\":null}",
+  };
+  for (const auto& json : docs) {
+    SCOPED_TRACE(json);
+    ASSERT_EQ(run({"write", json, (d / "P").string()}).code, 0);
+    auto shown = run({"show", (d / "P").string()});
+    ASSERT_EQ(shown.code, 0) << shown.err;
+    EXPECT_EQ(shown.out, json + "\n");
+  }
+  auto loaded = readLevelGoal(bytesOf(d / "P"));
+  ASSERT_TRUE(loaded);
+  EXPECT_TRUE(loaded->goals.empty()) << "the game sees no goals";
+}
+
+// A `progress write` killed between creating its temporary and renaming it leaves the
+// temporary; the next write clears it (and a fresh one, maybe another writer's, stays).
+TEST(ProgressCommand, WriteClearsTemporariesOfAKilledWrite) {
+  TempDir d;
+  writeFile(d / "P.tmp-4242", "half");
+  const struct timespec old[2] = {{1000000000, 0}, {1000000000, 0}};
+  ASSERT_EQ(::utimensat(AT_FDCWD, (d / "P.tmp-4242").c_str(), old, 0), 0);
+  writeFile(d / "P.tmp-4343", "in flight");
+  ASSERT_EQ(run({"write", app::levelGoalToJson(level(1)), (d / "P").string()}).code, 0);
+  EXPECT_FALSE(fs::exists(d / "P.tmp-4242"));
+  EXPECT_TRUE(fs::exists(d / "P.tmp-4343"));
 }
 
 TEST(ProgressCommand, DashReadsTheJsonFromStandardInput) {

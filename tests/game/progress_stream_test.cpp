@@ -10,6 +10,8 @@
 #include <string>
 #include <vector>
 
+#include "tests/support/peak_memory.h"
+
 namespace {
 
 using Bytes = std::vector<std::uint8_t>;
@@ -149,12 +151,15 @@ void expectSameGoal(const Goal& a, const Goal& b) {
   EXPECT_EQ(a.bufferstring2, b.bufferstring2);
   EXPECT_EQ(a.bufferbool1, b.bufferbool1);
   EXPECT_EQ(a.bufferbool2, b.bufferbool2);
+  EXPECT_EQ(a.nullStrings, b.nullStrings);
+  EXPECT_EQ(a.isNull, b.isNull);
 }
 
 void expectSameLevel(const LevelGoal& a, const LevelGoal& b) {
   EXPECT_EQ(a.lvl, b.lvl);
   EXPECT_EQ(a.rewardCoins, b.rewardCoins);
   EXPECT_EQ(a.rewardType, b.rewardType);
+  EXPECT_EQ(a.goalsNull, b.goalsNull);
   ASSERT_EQ(a.goals.size(), b.goals.size());
   for (std::size_t i = 0; i < a.goals.size(); ++i) {
     SCOPED_TRACE("goal " + std::to_string(i));
@@ -324,24 +329,11 @@ TEST(ProgressStreamLayout, SmallLevelMatchesHandAssembledRecords) {
 // ---------------------------------------------------------------------------------------
 // Streams the writer never produces but the standard allows.
 
-// Goal values for a class record without member types: each value is a record of its own.
-void untypedGoalValues(Stream& s, const Goal& g, std::int32_t& nextId) {
-  s.primBool(g.isActive).primBool(g.isAchieved);
-  s.primInt(static_cast<std::int32_t>(g.timeFrame)).primInt(static_cast<std::int32_t>(g.type));
-  s.primInt(static_cast<std::int32_t>(g.powerup)).primInt(static_cast<std::int32_t>(g.destroyObject));
-  s.primInt(g.purchaseIndex).primInt(g.targetValue).primInt(g.progressValue).primInt(g.currentRunProgress);
-  s.string(nextId++, g.title);
-  s.string(nextId++, g.description);
-  s.primInt(g.bufferint1).primInt(g.bufferint2);
-  s.primSingle(g.bufferfloat1).primSingle(g.bufferfloat2);
-  s.string(nextId++, g.bufferstring1);
-  s.string(nextId++, g.bufferstring2);
-  s.primBool(g.bufferbool1).primBool(g.bufferbool2);
-}
-
-// Goal values for the typed class record, enumerations as nested records with fresh ids.
-void typedGoalValues(Stream& s, const Goal& g, std::int32_t& nextId, std::int32_t& nextValueId,
-                     bool firstEnums) {
+// Goal values, enumerations as nested records with fresh ids. Values look the same whether
+// the class record gave member types or not (the class says what they are); `memberTypes`
+// is for the enumerations' own first class records.
+void goalValues(Stream& s, const Goal& g, std::int32_t& nextId, std::int32_t& nextValueId,
+                     bool firstEnums, bool memberTypes = true) {
   s.u8(g.isActive).u8(g.isAchieved);
   const char* names[] = {"Goal+TimeFrame", "Goal+Type", "Goal+PowerUp", "Goal+ObjectType"};
   const std::int32_t values[] = {static_cast<std::int32_t>(g.timeFrame), static_cast<std::int32_t>(g.type),
@@ -349,8 +341,10 @@ void typedGoalValues(Stream& s, const Goal& g, std::int32_t& nextId, std::int32_
                                  static_cast<std::int32_t>(g.destroyObject)};
   for (int i = 0; i < 4; ++i) {
     const std::int32_t id = nextValueId--;
-    if (firstEnums)
+    if (firstEnums && memberTypes)
       s.enumFirst(id, names[i], values[i]);
+    else if (firstEnums)
+      s.u8(3).i32(id).str(names[i]).i32(1).str("value__").i32(2).i32(values[i]);
     else
       s.enumLater(id, -1 - i, values[i]);
   }
@@ -369,14 +363,14 @@ TEST(ProgressStreamVariants, ClassRecordsWithoutMemberTypes) {
   Stream s;
   s.header().library();
   s.u8(3).i32(1).str("LevelGoal").i32(4).str("lvl").str("rewardCoins").str("rewardType").str("goals").i32(2);
-  s.primInt(level.lvl).primInt(level.rewardCoins).primInt(level.rewardType).ref(3);
+  s.i32(level.lvl).i32(level.rewardCoins).i32(level.rewardType).ref(3);
   s.goalArray(3, 3).ref(4).ref(5).ref(6);
-  std::int32_t nextId = 10;
+  std::int32_t nextId = 10, nextValueId = -1;
   s.u8(3).i32(4).str("Goal").i32(20).goalMemberNames().i32(2);
-  untypedGoalValues(s, level.goals[0], nextId);
+  goalValues(s, level.goals[0], nextId, nextValueId, true, false);
   for (std::int32_t id : {5, 6}) {
     s.u8(1).i32(id).i32(4);
-    untypedGoalValues(s, level.goals[static_cast<std::size_t>(id - 4)], nextId);
+    goalValues(s, level.goals[static_cast<std::size_t>(id - 4)], nextId, nextValueId, false, false);
   }
   s.end();
   std::string error;
@@ -394,28 +388,34 @@ TEST(ProgressStreamVariants, MembersInAnotherOrder) {
       "destroyObject", "purchaseIndex", "targetValue",  "progressValue", "currentRunProgress",
       "title",         "description",   "bufferint1",   "bufferint2",   "bufferfloat1",
       "bufferfloat2",  "bufferstring1", "bufferstring2", "bufferbool1", "bufferbool2"};
+  // Untyped, as the class says; each enumeration a record of its own class record.
   auto values = [](const Goal& g, std::int32_t& nextId) {
+    auto enumeration = [&nextId](const char* cls, auto value) {
+      return [cls, value, &nextId](Stream& s) {
+        s.u8(3).i32(-nextId++).str(cls).i32(1).str("value__").i32(2).i32(static_cast<std::int32_t>(value));
+      };
+    };
     std::vector<std::function<void(Stream&)>> v = {
-        [&g](Stream& s) { s.primBool(g.isActive); },
-        [&g](Stream& s) { s.primBool(g.isAchieved); },
-        [&g](Stream& s) { s.primInt(static_cast<std::int32_t>(g.timeFrame)); },
-        [&g](Stream& s) { s.primInt(static_cast<std::int32_t>(g.type)); },
-        [&g](Stream& s) { s.primInt(static_cast<std::int32_t>(g.powerup)); },
-        [&g](Stream& s) { s.primInt(static_cast<std::int32_t>(g.destroyObject)); },
-        [&g](Stream& s) { s.primInt(g.purchaseIndex); },
-        [&g](Stream& s) { s.primInt(g.targetValue); },
-        [&g](Stream& s) { s.primInt(g.progressValue); },
-        [&g](Stream& s) { s.primInt(g.currentRunProgress); },
+        [&g](Stream& s) { s.u8(g.isActive); },
+        [&g](Stream& s) { s.u8(g.isAchieved); },
+        enumeration("Goal+TimeFrame", g.timeFrame),
+        enumeration("Goal+Type", g.type),
+        enumeration("Goal+PowerUp", g.powerup),
+        enumeration("Goal+ObjectType", g.destroyObject),
+        [&g](Stream& s) { s.i32(g.purchaseIndex); },
+        [&g](Stream& s) { s.i32(g.targetValue); },
+        [&g](Stream& s) { s.i32(g.progressValue); },
+        [&g](Stream& s) { s.i32(g.currentRunProgress); },
         [&g, &nextId](Stream& s) { s.string(nextId++, g.title); },
         [&g, &nextId](Stream& s) { s.string(nextId++, g.description); },
-        [&g](Stream& s) { s.primInt(g.bufferint1); },
-        [&g](Stream& s) { s.primInt(g.bufferint2); },
-        [&g](Stream& s) { s.primSingle(g.bufferfloat1); },
-        [&g](Stream& s) { s.primSingle(g.bufferfloat2); },
+        [&g](Stream& s) { s.i32(g.bufferint1); },
+        [&g](Stream& s) { s.i32(g.bufferint2); },
+        [&g](Stream& s) { s.i32(static_cast<std::int32_t>(bitsOf(g.bufferfloat1))); },
+        [&g](Stream& s) { s.i32(static_cast<std::int32_t>(bitsOf(g.bufferfloat2))); },
         [&g, &nextId](Stream& s) { s.string(nextId++, g.bufferstring1); },
         [&g, &nextId](Stream& s) { s.string(nextId++, g.bufferstring2); },
-        [&g](Stream& s) { s.primBool(g.bufferbool1); },
-        [&g](Stream& s) { s.primBool(g.bufferbool2); }};
+        [&g](Stream& s) { s.u8(g.bufferbool1); },
+        [&g](Stream& s) { s.u8(g.bufferbool2); }};
     return v;
   };
   // order[i]: which member the record lists in place i.
@@ -423,7 +423,7 @@ TEST(ProgressStreamVariants, MembersInAnotherOrder) {
     Stream s;
     s.header().library();
     s.u8(3).i32(1).str("LevelGoal").i32(4).str("goals").str("rewardType").str("lvl").str("rewardCoins").i32(2);
-    s.ref(3).primInt(level.rewardType).primInt(level.lvl).primInt(level.rewardCoins);
+    s.ref(3).i32(level.rewardType).i32(level.lvl).i32(level.rewardCoins);
     s.goalArray(3, 3).ref(4).ref(5).ref(6);
     std::int32_t nextId = 10;
     s.u8(3).i32(4).str("Goal").i32(20);
@@ -461,11 +461,11 @@ TEST(ProgressStreamVariants, GoalsBeforeArrayAndRootLast) {
   s.header().library();
   std::int32_t nextId = 10, nextValueId = -1;
   s.goalClassTyped(6);
-  typedGoalValues(s, level.goals[2], nextId, nextValueId, true);
+  goalValues(s, level.goals[2], nextId, nextValueId, true);
   s.u8(1).i32(5).i32(6);
-  typedGoalValues(s, level.goals[1], nextId, nextValueId, false);
+  goalValues(s, level.goals[1], nextId, nextValueId, false);
   s.u8(1).i32(4).i32(6);
-  typedGoalValues(s, level.goals[0], nextId, nextValueId, false);
+  goalValues(s, level.goals[0], nextId, nextValueId, false);
   s.goalArray(3, 3).ref(4).ref(5).ref(6);
   s.levelGoalTyped(1, level.lvl, level.rewardCoins, level.rewardType).ref(3);
   s.end();
@@ -502,6 +502,7 @@ TEST(ProgressStreamVariants, StringReferencedTwiceAndGoalInline) {
   EXPECT_EQ(r.description, "Twice");
   EXPECT_EQ(r.bufferstring1, "Twice");
   EXPECT_EQ(r.bufferstring2, "");
+  EXPECT_EQ(r.nullStrings, 8);
   EXPECT_EQ(r.timeFrame, Goal::TimeFrame::Run);
   EXPECT_EQ(r.type, Goal::Type::PurchaseBalloon);
   EXPECT_EQ(r.destroyObject, Goal::ObjectType::Meteor);
@@ -524,16 +525,21 @@ TEST_P(ProgressStreamNullRuns, NullElementsReadAsFreshGoals) {
   s.ref(4);  // the same goal object twice
   std::int32_t nextId = 10, nextValueId = -1;
   s.goalClassTyped(4);
-  typedGoalValues(s, g, nextId, nextValueId, true);
+  goalValues(s, g, nextId, nextValueId, true);
   s.end();
   std::string error;
   auto back = readLevelGoal(s.b, &error);
   ASSERT_TRUE(back) << error;
   ASSERT_EQ(back->goals.size(), 4u);
+  Goal null;
+  null.isNull = true;
   expectSameGoal(back->goals[0], g);
-  expectSameGoal(back->goals[1], Goal{});
-  expectSameGoal(back->goals[2], Goal{});
+  expectSameGoal(back->goals[1], null);
+  expectSameGoal(back->goals[2], null);
   expectSameGoal(back->goals[3], g);
+  auto again = readLevelGoal(writeLevelGoal(*back));  // and written back as nulls
+  ASSERT_TRUE(again);
+  expectSameLevel(*back, *again);
 }
 
 INSTANTIATE_TEST_SUITE_P(Runs, ProgressStreamNullRuns,
@@ -550,6 +556,122 @@ TEST(ProgressStreamVariants, NullGoalsReadAsNoGoals) {
   ASSERT_TRUE(back) << error;
   EXPECT_EQ(back->lvl, 5);
   EXPECT_TRUE(back->goals.empty());
+  EXPECT_TRUE(back->goalsNull);
+  EXPECT_EQ(writeLevelGoal(*back), s.b);
+}
+
+// Null where the format allows it goes back out as null while the game left the value as it
+// read it; once the game has put something there, that is what is written.
+TEST(ProgressStreamNulls, WrittenBackAsReadUnlessChanged) {
+  auto nullGoal = [] {
+    Goal g;
+    g.isNull = true;
+    return g;
+  };
+  struct Case {
+    const char* name;
+    std::function<void(LevelGoal&)> make;
+    std::function<void(LevelGoal&)> change;  // what the game might do to it; no longer null
+  } cases[] = {
+      {"NullStrings",
+       [](LevelGoal& l) {
+         l.goals[0].title.clear();
+         l.goals[0].bufferstring2.clear();
+         l.goals[0].nullStrings = 1 | 8;
+         l.goals[2].description.clear();
+         l.goals[2].nullStrings = 2;
+       },
+       [](LevelGoal& l) { l.goals[0].title = "Now named"; }},
+      {"NullGoalsArray",
+       [](LevelGoal& l) {
+         l.goals.clear();
+         l.goalsNull = true;
+       },
+       [&](LevelGoal& l) { l.goals.push_back(sampleGoal(3)); }},
+      {"NullElementsAlone",
+       [&](LevelGoal& l) { l.goals.insert(l.goals.begin() + 1, nullGoal()); },
+       [](LevelGoal& l) { l.goals[1].isActive = true; }},
+      {"NullElementRuns",  // 2 and 40 in a row, one at the end
+       [&](LevelGoal& l) {
+         l.goals.insert(l.goals.begin(), 2, nullGoal());
+         l.goals.insert(l.goals.end(), 40, nullGoal());
+         l.goals.push_back(sampleGoal(4));
+         l.goals.push_back(nullGoal());
+       },
+       [](LevelGoal& l) { l.goals[0].progressValue = 3; }},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    LevelGoal level = threeGoalLevel();
+    c.make(level);
+    std::string error;
+    auto back = readLevelGoal(writeLevelGoal(level), &error);
+    ASSERT_TRUE(back) << error;
+    expectSameLevel(level, *back);
+
+    c.change(*back);
+    auto changed = readLevelGoal(writeLevelGoal(*back), &error);
+    ASSERT_TRUE(changed) << error;
+    Goal& first = changed->goals[0];
+    EXPECT_FALSE(changed->goalsNull && changed->goals.empty());
+    EXPECT_EQ(first.isNull, false);
+    EXPECT_EQ(first.nullStrings & 1, 0);
+  }
+}
+
+// Records that declare many values and nest: each may hold only what its bytes paid for.
+TEST(ProgressStreamMemory, WorkingMemoryFollowsTheInputSize) {
+  struct Case {
+    const char* name;
+    Bytes (*make)();
+  } cases[] = {
+      {"NestedRecordsOfAWideClass",
+       [] {
+         constexpr std::int32_t kMembers = 20000;
+         Stream s;
+         s.header().library();
+         s.u8(5).i32(1).str("X").i32(kMembers);
+         for (int i = 0; i < kMembers; ++i) s.str("");
+         for (int i = 0; i < kMembers; ++i) s.u8(2);  // Object: each value a record
+         s.i32(2);
+         for (std::int32_t id = 2; id < 32; ++id) s.u8(1).i32(id).i32(1);  // the first value of each nests
+         return s.b;
+       }},
+      {"NestedArraysOfADeclaredLength",
+       [] {
+         Stream s;
+         s.header().library();
+         for (std::int32_t id = 1; id < 32; ++id) s.u8(16).i32(id).i32(20000);
+         return s.bytes(Bytes(20000, 10)).b;
+       }},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    const Bytes in = c.make();
+    testing_support::PeakMemory memory;
+    EXPECT_FALSE(readLevelGoal(in, nullptr, &memory));
+    EXPECT_LE(memory.peak(), 64 * in.size() + 64 * 1024) << "for " << in.size() << " bytes";
+  }
+}
+
+TEST(ProgressStreamNulls, GoalCountIsCapped) {
+  for (std::size_t n : {kMaxLevelGoals, kMaxLevelGoals + 1, std::size_t{20000}}) {
+    SCOPED_TRACE(n);
+    Stream s;
+    s.header().library().levelGoalTyped(1, 1, 0, 0).ref(3);
+    s.goalArray(3, static_cast<std::int32_t>(n));
+    for (std::size_t i = 0; i < n; ++i) s.null();
+    s.end();
+    std::string error;
+    auto back = readLevelGoal(s.b, &error);
+    if (n <= kMaxLevelGoals) {
+      ASSERT_TRUE(back) << error;
+      EXPECT_EQ(back->goals.size(), n);
+    } else {
+      EXPECT_FALSE(back);
+      EXPECT_EQ(error, "too many goals");
+    }
+  }
 }
 
 // ---------------------------------------------------------------------------------------
@@ -576,10 +698,10 @@ Bytes twoGoalClasses(const std::string& from = "", const std::string& to = "") {
   s.ref(4).ref(5);
   std::int32_t nextId = 10, nextValueId = -1;
   s.goalClassTyped(4);
-  typedGoalValues(s, sampleGoal(0), nextId, nextValueId, true);
+  goalValues(s, sampleGoal(0), nextId, nextValueId, true);
   Stream second;
   second.goalClassTyped(5);
-  typedGoalValues(second, sampleGoal(1), nextId, nextValueId, true);
+  goalValues(second, sampleGoal(1), nextId, nextValueId, true);
   return s.bytes(from.empty() ? second.b : replaced(second.b, from, to)).end().b;
 }
 
@@ -606,7 +728,7 @@ TEST(ProgressStreamVariants, IdsAnywhereInTheirRange) {
       s.goalClassTyped(goalIds[0]);
     else
       s.u8(1).i32(goalIds[i]).i32(goalIds[0]);
-    typedGoalValues(s, level.goals[i], nextId, nextValueId, true);
+    goalValues(s, level.goals[i], nextId, nextValueId, true);
   }
   s.end();
   std::string error;
@@ -738,7 +860,7 @@ INSTANTIATE_TEST_SUITE_P(
                      s.ref(4).goalClassTyped(4);
                      std::int32_t nextId = 10, nextValueId = -1;
                      Stream g;
-                     typedGoalValues(g, sampleGoal(0), nextId, nextValueId, true);
+                     goalValues(g, sampleGoal(0), nextId, nextValueId, true);
                      // first enumeration value (time frame) sits right after its record header
                      const std::size_t at = 2 + 1 + 4 + 15 + 4 + 8 + 2 + 4;
                      g.b[at] = 4;
@@ -750,7 +872,7 @@ INSTANTIATE_TEST_SUITE_P(
                      s.ref(4).goalClassTyped(4);
                      std::int32_t nextId = 10, nextValueId = -1;
                      Stream g;
-                     typedGoalValues(g, sampleGoal(0), nextId, nextValueId, true);
+                     goalValues(g, sampleGoal(0), nextId, nextValueId, true);
                      g.b[0] = 2;  // isActive
                      return s.bytes(g.b).end().b;
                    }},
@@ -764,7 +886,7 @@ INSTANTIATE_TEST_SUITE_P(
                      g.title = std::string(100000, 't');
                      std::int32_t nextId = 10, nextValueId = -1;
                      s.goalClassTyped(4);
-                     typedGoalValues(s, g, nextId, nextValueId, true);
+                     goalValues(s, g, nextId, nextValueId, true);
                      return s.end().b;
                    }},
         RejectCase{"NullRunOutsideArray",

@@ -1,7 +1,14 @@
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <sys/resource.h>
+#include <sys/stat.h>
 
+#include <algorithm>
+#include <csignal>
 #include <filesystem>
 #include <fstream>
+#include <string>
+#include <vector>
 
 #include "game/missions/current_goal_handler.h"
 #include "game/missions/progress_stream.h"
@@ -58,6 +65,16 @@ class SaveLoad : public ::testing::Test {
   }
   game::CurrentGoalHandler& tracker() { return *rt->world().findObjectOfType<game::CurrentGoalHandler>(); }
   game::SaveLoadProgress& saver() { return *rt->world().findObjectOfType<game::SaveLoadProgress>(); }
+  // What lies beside the progress file, besides the store and the data folder.
+  std::vector<std::string> filesBeside() const {
+    std::vector<std::string> names;
+    for (const auto& e : fs::directory_iterator(dir.path())) {
+      const std::string n = e.path().filename().string();
+      if (n.rfind("prefs.sqlite3", 0) != 0 && n != "save") names.push_back(n);
+    }
+    std::sort(names.begin(), names.end());
+    return names;
+  }
 };
 
 TEST_F(SaveLoad, TheFileIsTheFolderPathWithProgressAppended) {
@@ -129,14 +146,72 @@ TEST_F(SaveLoad, AFailedSaveLeavesTheLastGoodFile) {
   tracker().levelGoal.levels[1].goals[0].progressValue = 11;
   saver().Save();
   auto good = testing_support::slurp(file());
-  // A folder where the temporary sibling goes makes the next save fail.
-  fs::create_directories(dir / "saveProgress.tmp");
+  // A file size limit below the stream's makes the next save's write fail.
+  struct rlimit before {};
+  ASSERT_EQ(::getrlimit(RLIMIT_FSIZE, &before), 0);
+  auto* oldHandler = std::signal(SIGXFSZ, SIG_IGN);
+  struct rlimit small = before;
+  small.rlim_cur = 100;
+  ASSERT_EQ(::setrlimit(RLIMIT_FSIZE, &small), 0);
   tracker().levelGoal.levels[1].goals[0].progressValue = 99;
   engine::log::Capture log;
   saver().Save();
+  ::setrlimit(RLIMIT_FSIZE, &before);
+  std::signal(SIGXFSZ, oldHandler);
   EXPECT_TRUE(log.contains("progress not saved"));
   EXPECT_EQ(testing_support::slurp(file()), good);
   auto loaded = readLevelGoal(std::vector<std::uint8_t>(good.begin(), good.end()));
   ASSERT_TRUE(loaded);
   EXPECT_EQ(loaded->goals[0].progressValue, 11);
+  EXPECT_EQ(filesBeside(), std::vector<std::string>{"saveProgress"}) << "no temporary is left";
+}
+
+// Whatever sits where the file belongs, the load returns at once and changes nothing, and
+// the next save puts a real file there where it can.
+TEST_F(SaveLoad, WhatIsNotAReadableFileCountsAsDamaged) {
+  const struct {
+    const char* what;
+    void (*make)(const fs::path& at);
+    bool replaceable;
+  } cases[] = {
+      {"a folder", [](const fs::path& at) { fs::create_directories(at / "inside"); }, false},
+      {"a FIFO", [](const fs::path& at) { ASSERT_EQ(::mkfifo(at.c_str(), 0600), 0); }, true},
+      {"a link loop", [](const fs::path& at) { fs::create_symlink(at, at); }, true},
+      {"a device", [](const fs::path& at) { fs::create_symlink("/dev/zero", at); }, true},
+      {"a file whose reads fail", [](const fs::path& at) { fs::create_symlink("/proc/self/mem", at); }, true},
+      {"an oversized file",
+       [](const fs::path& at) {
+         std::ofstream(at).put(0);
+         fs::resize_file(at, kMaxProgressFileBytes + 1);
+       },
+       true},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    launch(2);
+    fs::remove_all(file());
+    c.make(file());
+    {
+      engine::log::Capture log;
+      launch(2);
+      EXPECT_TRUE(log.contains("progress file not read")) << c.what;
+    }
+    EXPECT_EQ(tracker().levelGoal.levels[1].goals[0].progressValue, 0);
+    tracker().levelGoal.levels[1].goals[0].progressValue = 5;
+    saver().Save();
+    if (!c.replaceable) continue;
+    launch(2);
+    EXPECT_EQ(tracker().levelGoal.levels[1].goals[0].progressValue, 5);
+  }
+}
+
+TEST_F(SaveLoad, SavesLeaveNoTemporaryAndClearAKilledOne) {
+  launch(2);
+  saver().Save();
+  const fs::path stale = dir / "saveProgress.tmp-4242";
+  std::ofstream(stale) << "half a save";
+  const struct timespec old[2] = {{1000000000, 0}, {1000000000, 0}};
+  ASSERT_EQ(::utimensat(AT_FDCWD, stale.c_str(), old, 0), 0);
+  saver().Save();
+  EXPECT_EQ(filesBeside(), std::vector<std::string>{"saveProgress"});
 }

@@ -148,6 +148,33 @@ const InteropCase kCases[] = {
        l.goals[2].bufferfloat2 = std::numeric_limits<float>::quiet_NaN();
        return l;
      }},
+    {"NullStrings",
+     [] {
+       LevelGoal l = threeGoals();
+       l.goals[0].title.clear();
+       l.goals[0].nullStrings = 1;
+       l.goals[1].nullStrings = 2 | 4 | 8;  // description and both spare strings
+       l.goals[2].description.clear();
+       l.goals[2].nullStrings = 2 | 8;
+       return l;
+     }},
+    {"NullGoals",
+     [] {
+       LevelGoal l = threeGoals();
+       l.goals.clear();
+       l.goalsNull = true;
+       return l;
+     }},
+    {"NullElements",  // alone and in runs, at both ends
+     [] {
+       LevelGoal l = threeGoals();
+       Goal null;
+       null.isNull = true;
+       l.goals.insert(l.goals.begin(), null);
+       l.goals.insert(l.goals.begin() + 2, 3, null);
+       l.goals.insert(l.goals.end(), 2, null);
+       return l;
+     }},
     {"EveryEnumValue",
      [] {
        LevelGoal l;
@@ -191,50 +218,24 @@ TEST_P(MonoInterop, GameFileDeserializesInMono) {
   EXPECT_TRUE(sameLevel(level, *seen));
 }
 
+// Both type styles: with member types everywhere, and types only when needed (class records
+// without member types, primitives untyped).
 TEST_P(MonoInterop, MonoFileLoadsInTheGame) {
   const LevelGoal level = GetParam().make();
   testing_support::writeFile(scratch_ / "level.json", app::levelGoalToJson(level));
-  fixture("write " + quoted(scratch_ / "level.json") + " " + quoted(scratch_ / "Progress"));
-
-  std::ifstream in(scratch_ / "Progress", std::ios::binary);
-  const std::vector<std::uint8_t> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-  std::string error;
-  auto loaded = readLevelGoal(bytes, &error);
-  ASSERT_TRUE(loaded) << error;
-  EXPECT_TRUE(sameLevel(level, *loaded));
+  for (const char* mode : {"write", "write-types-when-needed"}) {
+    SCOPED_TRACE(mode);
+    fixture(std::string(mode) + " " + quoted(scratch_ / "level.json") + " " + quoted(scratch_ / "Progress"));
+    std::ifstream in(scratch_ / "Progress", std::ios::binary);
+    const std::vector<std::uint8_t> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    std::string error;
+    auto loaded = readLevelGoal(bytes, &error);
+    ASSERT_TRUE(loaded) << error;
+    EXPECT_TRUE(sameLevel(level, *loaded));
+  }
 }
 
 INSTANTIATE_TEST_SUITE_P(Levels, MonoInterop, ::testing::ValuesIn(kCases),
                          [](const auto& info) { return std::string(info.param.name); });
-
-// Mono writes graphs the game never does: a null goals array and null elements (with a run
-// of nulls), which the game reads as no goals and as fresh goals.
-TEST(MonoInteropNulls, NullArrayAndNullElementsLoadAsTheGameDefines) {
-  ASSERT_TRUE(mono().problem.empty()) << mono().problem;
-  TempDir d;
-  const std::string goalJson = app::levelGoalToJson(threeGoals());
-  const std::string oneGoal = goalJson.substr(goalJson.find("[{") + 1, goalJson.find("},{") - goalJson.find("[{"));
-  struct Case {
-    std::string goals;
-    std::vector<bool> fresh;  // per element: expected to read as a default Goal
-  } cases[] = {
-      {"null", {}},
-      {"[" + oneGoal + ",null,null,null," + oneGoal + ",null]", {false, true, true, true, false, true}},
-  };
-  for (const auto& c : cases) {
-    SCOPED_TRACE(c.goals);
-    testing_support::writeFile(d / "in.json", "{\"lvl\":3,\"rewardCoins\":1,\"rewardType\":0,\"goals\":" + c.goals + "}");
-    auto r = runShell("mono " + quoted(mono().exe()) + " write " + quoted(d / "in.json") + " " + quoted(d / "P"), d);
-    ASSERT_EQ(r.status, 0) << r.err;
-    const std::string raw = testing_support::slurp(d / "P");
-    std::string error;
-    auto loaded = readLevelGoal(std::vector<std::uint8_t>(raw.begin(), raw.end()), &error);
-    ASSERT_TRUE(loaded) << error;
-    EXPECT_EQ(loaded->lvl, 3);
-    ASSERT_EQ(loaded->goals.size(), c.fresh.size());
-    for (std::size_t i = 0; i < c.fresh.size(); ++i)
-      EXPECT_TRUE(testing_support::sameGoal(loaded->goals[i], c.fresh[i] ? Goal{} : threeGoals().goals[0])) << i;
-  }
-}
 
 }  // namespace

@@ -2,6 +2,9 @@
 // BinaryFormatter so the game's own stream code can be checked against it:
 //   mono Aerostat.exe read FILE        prints the file's LevelGoal as one JSON line
 //   mono Aerostat.exe write JSON FILE  writes the LevelGoal in the JSON file to FILE
+//   mono Aerostat.exe write-types-when-needed JSON FILE
+//                                      the same with FormatterTypeStyle.TypesWhenNeeded:
+//                                      class records without member types, values untyped
 // Build it as Aerostat.exe with no namespace: the assembly name, version and the class names
 // are part of the file format.
 using System;
@@ -9,6 +12,7 @@ using System.Collections.Generic;
 using System.Globalization;
 using System.IO;
 using System.Reflection;
+using System.Runtime.Serialization.Formatters;
 using System.Runtime.Serialization.Formatters.Binary;
 using System.Text;
 
@@ -253,12 +257,14 @@ public static class ProgressFixture {
         }
         return 0;
       }
-      if (args.Length == 3 && args[0] == "write") {
+      if (args.Length == 3 && (args[0] == "write" || args[0] == "write-types-when-needed")) {
         LevelGoal level = ProgressJson.ToLevel(ProgressJson.Parse(File.ReadAllText(args[1], Encoding.UTF8)));
-        using (var file = File.Create(args[2])) new BinaryFormatter().Serialize(file, level);
+        var formatter = new BinaryFormatter();
+        if (args[0] != "write") formatter.TypeFormat = FormatterTypeStyle.TypesWhenNeeded;
+        using (var file = File.Create(args[2])) formatter.Serialize(file, level);
         return 0;
       }
-      Console.Error.WriteLine("usage: Aerostat.exe read FILE | write JSONFILE FILE");
+      Console.Error.WriteLine("usage: Aerostat.exe read FILE | write[-types-when-needed] JSONFILE FILE");
       return 2;
     } catch (Exception e) {
       Console.Error.WriteLine("fixture: " + e.GetType().Name + ": " + e.Message);
