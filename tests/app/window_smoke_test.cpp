@@ -42,3 +42,22 @@ TEST(WindowSmoke, ClickStartsARunAndTheScreenshotShowsTheScene) {
   SDL_FreeSurface(rgba);
   EXPECT_GT(colours.size(), 50u) << "the picture shows a scene, not one flat colour";
 }
+
+// Escape on the home screen, then QUIT: the window closes and the program ends with status 0
+// long before its time is up.
+TEST(WindowSmoke, ExitPopupConfirmClosesTheWindow) {
+  if (std::system("command -v xvfb-run >/dev/null 2>&1") != 0) GTEST_SKIP() << "xvfb-run is not installed";
+  TempDir d;
+  writeFile(d / "quit.txt", "1.7 press AgreeButton\n3.0 back\n4.0 press ExitConfirmButton\n");
+  std::string cmd = "ASAN_OPTIONS=detect_leaks=0 SDL_AUDIODRIVER=dummy xvfb-run -a -s '-screen 0 1280x720x24' " + aerostat() +
+                    " --data-dir '" + (d / "data").string() + "' --touch-script '" + (d / "quit.txt").string() +
+                    "' --quit-after 60 --state-out '" + (d / "state.json").string() + "'";
+  auto r = runShell(cmd, d);
+  ASSERT_EQ(r.status, 0) << r.err;
+  std::string state = testing_support::slurp(d / "state.json");
+  EXPECT_NE(state.find("\"state\":\"Home\""), std::string::npos) << state;
+  auto at = state.find("\"clock\":");
+  ASSERT_NE(at, std::string::npos) << state;
+  EXPECT_LT(std::stod(state.substr(at + 8)), 10.0) << "ended by the popup, not the time limit: " << state;
+  EXPECT_NE(r.err.find("Quit: the player left from the exit popup"), std::string::npos) << r.err;
+}
