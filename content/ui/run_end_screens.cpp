@@ -249,6 +249,7 @@ void buildGameOverCard(engine::World& w, GameObject& canvas, game::GameOver& ove
   auto& twice = adButton(w, c, "DoubleCoinAdButton", "DOUBLE COINS", "ui/button_orange.svg", {620.f, 120.f}, 50.f);
   ui::rectOf(twice.gameObject()).place({0.5f, 0.f}, {0.f, 535.f}, {620.f, 120.f});
   twice.gameObject().addComponent<game::csRewardedAdCoinDouble>()._showAdButton = &twice;
+  over.doubleCoinButton = &twice.gameObject();
 
   auto& home = ui::plainButton(w, c, "HomeButton", "HOME", [overRef] {
     if (auto* g = overRef.get()) g->Home();

@@ -78,6 +78,8 @@ void GameOver::fixedUpdate() {
   GameStateManager* state = objStateManager.get();
   if (!state || state->CurrentState != ProcessState::Dead) return;
   for (auto& o : ToDisable) show(o, false);
+  // Whatever follows, a closed app keeps what the run has collected so far.
+  if (coinManagerobj) bankRunCoins(coinManagerobj->coinCollectedInRun);
   if (isWatchingAd) {
     // The revive was spent on this run: no second offer.
     startRoutine(levelUpAfter(kLevelUpAfterSecondCrash));
@@ -116,6 +118,7 @@ void GameOver::StopReviveCountdown() { stopRoutine(reviveCountdown); }
 void GameOver::LoadLevelUpScreen() {
   if (levelUpChecked_) return;
   levelUpChecked_ = true;
+  if (coinManagerobj) bankRunCoins(coinManagerobj->coinCollectedInRun);
 
   CurrentGoalHandler* t = tracker();
   if (!t || !t->levelComplete()) {
@@ -123,17 +126,24 @@ void GameOver::LoadLevelUpScreen() {
     LoadGameOverScreen();
     return;
   }
-  if (requestsReview(t->currentLevel))
-    if (engine::PrefStore* prefs = world().services().prefs) prefs->setInt(keys::IsReviewRequested.name, 1);
   didLevelUp = true;
+  completeLevel(*t);
+  show(levelUpPanel, true);
+  for (auto& p : levelupParticles)
+    if (p) p->play();
+  t->resetSingleRunProgressAddCumulative();
+}
 
-  const std::int32_t amount = t->getCurrentLevelReward();
+void GameOver::completeLevel(CurrentGoalHandler& t) {
+  if (requestsReview(t.currentLevel))
+    if (engine::PrefStore* prefs = world().services().prefs) prefs->setInt(keys::IsReviewRequested.name, 1);
+  const std::int32_t amount = t.getCurrentLevelReward();
   auto showReward = [&](const std::string& sprite) {
     setText(levelUpCoin, amount);
     if (currencyImage)
       if (auto* image = currencyImage->getComponent<engine::Image>()) image->sprite = sprite;
   };
-  switch (t->getCurrentLevelRewardType()) {
+  switch (t.getCurrentLevelRewardType()) {
     case 0:
       showReward(coinImg);
       if (auto* r = runTrackerobj.get()) r->addCoins(amount);
@@ -149,11 +159,7 @@ void GameOver::LoadLevelUpScreen() {
     default:
       break;
   }
-  if (t->levelComplete()) t->levelUp();
-  show(levelUpPanel, true);
-  for (auto& p : levelupParticles)
-    if (p) p->play();
-  t->resetSingleRunProgressAddCumulative();
+  if (t.levelComplete()) t.levelUp();
 }
 
 void GameOver::LoadNewLevelScreen() {
@@ -174,7 +180,9 @@ void GameOver::LoadGameOverScreen() {
   show(gameOverPanel, true);
   runCoin = coinManagerobj ? coinManagerobj->coinCollectedInRun : 0;
   runScore = scoreManagerobj ? scoreManagerobj->scoreInRun() : 0;
-  if (totCoins && runTrackerobj) totCoins->text = std::to_string(runTrackerobj->getCoins());
+  bankRunCoins(runCoin);
+  showTotal();
+  show(doubleCoinButton, runCoin > 0);
   setText(scoreToDisplay, runScore);
   setText(coinToDisplay, runCoin);
   if (auto* audio = world().findObjectOfType<csAudioManager>()) audio->GameOverLowerMusic();
@@ -189,10 +197,11 @@ void GameOver::leave(bool pauseOnHome) {
   // The scene switches at the end of the frame; a second press before then must not bank again.
   if (leaving_) return;
   leaving_ = true;
-  if (auto* r = runTrackerobj.get()) r->addCoins(runCoin);
+  bankRunCoins(runCoin);
   if (CurrentGoalHandler* t = tracker()) {
     if (!didLevelUp) t->increaseCollectedCoins(runCoin);
-    if (t->levelComplete()) t->levelUp();
+    // A level finished after the level-up check (by the doubled count) still pays its reward.
+    if (t->levelComplete()) completeLevel(*t);
     t->resetSingleRunProgressAddCumulative();
   }
   if (auto* s = objSaveLoad.get()) s->Save();
@@ -204,9 +213,24 @@ void GameOver::leave(bool pauseOnHome) {
 }
 
 void GameOver::DoubleCoinAd() {
+  // Leaving banked and reported the count already; the scene is on its way out.
+  if (leaving_) return;
   runCoin = static_cast<std::int32_t>(
       std::min<std::int64_t>(2 * static_cast<std::int64_t>(runCoin), std::numeric_limits<std::int32_t>::max()));
+  bankRunCoins(runCoin);
   setText(coinToDisplay, runCoin);
+  showTotal();
+}
+
+void GameOver::bankRunCoins(std::int32_t total) {
+  RunTracker* r = runTrackerobj.get();
+  if (!r || total <= bankedCoins_) return;
+  r->addCoins(total - bankedCoins_);
+  bankedCoins_ = total;
+}
+
+void GameOver::showTotal() {
+  if (totCoins && runTrackerobj) totCoins->text = std::to_string(runTrackerobj->getCoins());
 }
 
 // The view stopped where the balloon crashed, so what it crashed into is still there: without

@@ -41,6 +41,8 @@ class GameOver : public engine::Component {
   engine::Ref<engine::Label> totCoins;
   engine::Ref<engine::Slider> slider;
   engine::Ref<engine::GameObject> reviveSlider;
+  /// Offered only when the run has coins to double.
+  engine::Ref<engine::GameObject> doubleCoinButton;
 
   // State.
   int runCoin = 0;
@@ -71,6 +73,12 @@ class GameOver : public engine::Component {
   engine::Routine levelUpAfter(float sec);
   engine::Routine gameOverAfter(float sec);
   void leave(bool pauseOnHome);
+  /// Brings the store up to `total` of this run's coins, adding only what it does not hold
+  /// yet: the coins are safe the moment the flow knows them, and none is paid twice.
+  void bankRunCoins(std::int32_t total);
+  /// The review request and the reward of the level just completed, then the level-up.
+  void completeLevel(CurrentGoalHandler& t);
+  void showTotal();
   CurrentGoalHandler* tracker();
   void clearRevivePath(float balloonX);
   // Around a revived balloon, what stands this far behind or ahead of it is blown away.
@@ -82,6 +90,7 @@ class GameOver : public engine::Component {
   bool newLevelShown_ = false;
   bool gameOverShown_ = false;
   bool leaving_ = false;
+  std::int32_t bankedCoins_ = 0;
 };
 
 }  // namespace game

@@ -155,7 +155,7 @@ TEST_F(GameOverFlow, CountdownRunsOnFrameTimeAndEndsOnTheGameOverScreen) {
   EXPECT_EQ(state()->GetState(), ProcessState::ScoreWindow);
   EXPECT_EQ(text("CoinCollectedValue"), "12");
   EXPECT_EQ(text("ScoreValue"), std::to_string(world().findObjectOfType<game::ScoreManager>()->scoreInRun()));
-  EXPECT_EQ(text("TotalCoinValue"), "100") << "the run's coins are banked only on leaving";
+  EXPECT_EQ(text("TotalCoinValue"), "112") << "what the player has after this run";
 }
 
 TEST_F(GameOverFlow, ASecondCrashAfterARevivePlaysGameOverAndChecksTwoSecondsLater) {
@@ -249,7 +249,7 @@ TEST_F(GameOverFlow, DoubledCoinsAreBankedAndReported) {
   EXPECT_EQ(stored("PlayerLevel"), 1);
 }
 
-TEST_F(GameOverFlow, ALevelCompletedByTheDoubledCountLevelsUpOnLeaving) {
+TEST_F(GameOverFlow, ALevelCompletedByTheDoubledCountLevelsUpAndPaysOnLeaving) {
   const struct {
     const char* button;
     ProcessState next;
@@ -266,11 +266,79 @@ TEST_F(GameOverFlow, ALevelCompletedByTheDoubledCountLevelsUpOnLeaving) {
     over().DoubleCoinAd();
     press(c.button);
     EXPECT_EQ(stored("PlayerLevel"), 3);
-    EXPECT_EQ(stored("TotalCoin"), 74) << "no level reward on this path";
+    EXPECT_EQ(stored("TotalCoin"), 74 + 250) << "the level's reward is paid on this path too";
     frames(2);
     EXPECT_EQ(state()->GetState(), c.next);
     EXPECT_FALSE(shown("GameOverPanel"));
     EXPECT_FALSE(over().isWatchingAd);
+  }
+}
+
+// The app may be killed on any run-end screen: the store must already hold the run's coins
+// (and a doubling), and leaving afterwards must not pay them again.
+TEST_F(GameOverFlow, TheStoreHoldsTheRunsCoinsFromTheMomentTheFlowKnowsThem) {
+  enum Stage { ReviveOffer, LevelUpScreen, NewLevelScreen, GameOverScreen, Doubled, DoubledThenRestart, RestartOnly };
+  const struct {
+    const char* what;
+    bool levelDone;
+    Stage until;
+    int stored;        // TotalCoin at that moment, from 100 before a run of 14 coins
+    const char* total;  // the game-over screen's TOTAL, once it shows
+  } cases[] = {
+      {"closed during the revive offer", false, ReviveOffer, 114, nullptr},
+      {"closed on the level-up screen", true, LevelUpScreen, 114 + 250, nullptr},
+      {"closed on the new-level screen", true, NewLevelScreen, 114 + 250, nullptr},
+      {"closed on the game-over screen", false, GameOverScreen, 114, "114"},
+      {"closed after doubling", false, Doubled, 128, "128"},
+      {"doubled, then restarted", false, DoubledThenRestart, 128, "128"},
+      {"level up, then restarted", true, RestartOnly, 114 + 250, "364"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    reload();
+    tracker().levelGoal = catalogue(30, 1000);
+    setLevel(1);
+    prefs().setInt("TotalCoin", 100);
+    if (c.levelDone) completeLevel();
+    runAndCrash(14);
+    if (c.until >= LevelUpScreen) press("NoThanks");
+    if (c.levelDone && c.until >= NewLevelScreen) press("ContinueButton");
+    if (c.levelDone && c.until >= GameOverScreen) seconds(5.1f);
+    if (c.until == Doubled || c.until == DoubledThenRestart) over().DoubleCoinAd();
+    if (c.total) {
+      EXPECT_EQ(text("TotalCoinValue"), c.total);
+    }
+    if (c.until >= DoubledThenRestart) press("RestartButton");
+    EXPECT_EQ(stored("TotalCoin"), c.stored);
+  }
+}
+
+TEST_F(GameOverFlow, ARevivedRunBanksOnlyWhatItAddedSinceTheCrash) {
+  prefs().setInt("TotalCoin", 100);
+  runAndCrash(14);
+  EXPECT_EQ(stored("TotalCoin"), 114);
+  over().StopReviveCountdown();
+  over().isWatchingAd = true;
+  over().RevivePlayer();
+  frames(2);
+  coins().AddCoin(6, 0);
+  world().findObjectOfType<game::Player>()->killPlayer();
+  seconds(2.2f);  // no second offer: the game-over screen follows
+  ASSERT_TRUE(shown("GameOverPanel"));
+  EXPECT_EQ(text("CoinCollectedValue"), "20");
+  EXPECT_EQ(text("TotalCoinValue"), "120");
+  press("HomeButton");
+  EXPECT_EQ(stored("TotalCoin"), 120);
+}
+
+TEST_F(GameOverFlow, DoubleCoinsIsOfferedOnlyForCoinsToDouble) {
+  for (int runCoins : {0, 3}) {
+    SCOPED_TRACE(runCoins);
+    reload();
+    runAndCrash(runCoins);
+    press("NoThanks");
+    ASSERT_TRUE(shown("GameOverPanel"));
+    EXPECT_EQ(shown("DoubleCoinAdButton"), runCoins > 0);
   }
 }
 
