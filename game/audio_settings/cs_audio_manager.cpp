@@ -71,6 +71,9 @@ void csAudioManager::PlaySound(std::string_view name) {
 }
 
 void csAudioManager::PlayMusic(std::string_view name) {
+  // The fade rides on this surviving object: left running it would lower the next run too.
+  world().tweens().cancel(fade_);
+  fade_ = 0;
   if (engine::AudioSource* src = musicSource(name)) {
     src->setVolume(musicLevel);
     src->play();
@@ -107,13 +110,15 @@ void csAudioManager::SetMusicValue(float value) {
 
 void csAudioManager::GameOverLowerMusic() {
   engine::Ref<csAudioManager> self(this);
-  world()
+  world().tweens().cancel(fade_);
+  fade_ = world()
       .tweens()
       .value(&gameObject(), musicLevel, musicLevel * 0.2f, 3.f)
       .setEase(engine::Ease::InOutExpo)
       .onUpdate([self](float v) {
         if (csAudioManager* m = self.get()) m->stopMusic(v);
-      });
+      })
+      .id();
 }
 
 void csAudioManager::stopMusic(float volume) {

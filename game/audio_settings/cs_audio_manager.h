@@ -1,6 +1,7 @@
 #pragma once
 // Owns every sound effect and music track under a short name, and the two stored volumes.
 // The first manager survives scene loads; any later one removes itself.
+#include <cstdint>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -41,7 +42,8 @@ class csAudioManager : public engine::Component {
   void SetMusicValue(float value);
   float GetSoundValue() const { return soundLevel; }
   float GetMusicValue() const { return musicLevel; }
-  /// Fades every music source from the stored level to a fifth of it over 3 seconds.
+  /// Fades every music source from the stored level to a fifth of it over 3 seconds; the
+  /// next PlayMusic ends the fade.
   void GameOverLowerMusic();
 
   /// The entry of that name, first in array order (tests and tools look at its source).
@@ -50,6 +52,7 @@ class csAudioManager : public engine::Component {
 
  private:
   void stopMusic(float volume);
+  std::uint64_t fade_ = 0;  // the game-over fade's tween, 0 when none ran
   engine::AudioSource* musicSource(std::string_view name);
 };
 

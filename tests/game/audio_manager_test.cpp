@@ -105,14 +105,17 @@ TEST_F(AudioManager, GameOverFadeLowersToAFifthAndPlayMusicRestores) {
   EXPECT_FLOAT_EQ(deviceVolume(musicSource("InGame")), 0.5f);
 }
 
-TEST_F(AudioManager, FadeStillRunningOverridesAFreshPlay) {
+// A restart within the game-over fade used to leave the next run's music at a fifth for good.
+TEST_F(AudioManager, PlayMusicEndsAFadeStillRunning) {
+  manager()->SetMusicValue(0.8f);
   manager()->PlayMusic("Idle");
   manager()->GameOverLowerMusic();
   seconds(1.f);
   manager()->PlayMusic("InGame");
-  EXPECT_FLOAT_EQ(deviceVolume(musicSource("InGame")), 1.f);
+  EXPECT_FLOAT_EQ(deviceVolume(musicSource("InGame")), 0.8f);
   seconds(2.5f);
-  EXPECT_NEAR(deviceVolume(musicSource("InGame")), 0.2f, 1e-4f);
+  EXPECT_FLOAT_EQ(deviceVolume(musicSource("InGame")), 0.8f) << "the fade is over";
+  EXPECT_FLOAT_EQ(musicSource("Idle")->volume(), deviceVolume(musicSource("Idle")));
 }
 
 TEST_F(AudioManager, PauseThenPlayContinuesWhereItPaused) {
