@@ -23,7 +23,7 @@ std::string SaveLoadProgress::progressFilePath() const {
 
 void SaveLoadProgress::Save() {
   engine::log::info(" Creating save file");
-  const std::int32_t level = keys::read(*world().services().prefs, keys::PlayerLevel);
+  const std::int32_t level = keys::readClamped(*world().services().prefs, keys::PlayerLevel);
   const std::string path = progressFilePath();
   if (path.empty()) return;
   std::error_code ec;
@@ -63,7 +63,7 @@ void SaveLoadProgress::Load() {
   if (!loaded) {
     engine::log::warning("progress file not read: " + why);
   } else {
-    const std::int32_t level = keys::read(*world().services().prefs, keys::PlayerLevel);
+    const std::int32_t level = keys::readClamped(*world().services().prefs, keys::PlayerLevel);
     engine::log::info("current level : " + std::to_string(level) + "save file level: " + std::to_string(loaded->lvl));
     CurrentGoalHandler* tracker = world().findObjectOfType<CurrentGoalHandler>();
     auto* levels = tracker ? &tracker->levelGoal.levels : nullptr;

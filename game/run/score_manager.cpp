@@ -26,7 +26,7 @@ std::int32_t wholeMetres(float d) {
 
 void ScoreManager::start() {
   updateHS = false;
-  highScore = keys::read(*world().services().prefs, keys::HighScore);
+  highScore = keys::readClamped(*world().services().prefs, keys::HighScore);
   if (engine::Label* l = highScoreText.get()) l->text = std::to_string(highScore) + "m";
   if (playerPos) initXPos = playerPos->transform.position().x;
   objCurrentGoalHandler = world().findObjectOfType<CurrentGoalHandler>();
@@ -47,7 +47,8 @@ void ScoreManager::fixedUpdate() {
   IntDistance = scoreMultiplier * wholeMetres(d);
   distance_ = d;
   if (engine::Label* l = scoreText.get()) l->text = std::to_string(IntDistance) + "m";
-  if (highScore < IntDistance)
+  // A first run has no best to beat, so nothing to announce.
+  if (highScore > 0 && highScore < IntDistance)
     if (engine::Label* l = highScoreText.get()) l->text = "NEW HIGHSCORE";
   if (CurrentGoalHandler* tracker = objCurrentGoalHandler.get()) tracker->increaseCoveredDistance(IntDistance);
 }

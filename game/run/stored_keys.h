@@ -42,7 +42,7 @@ inline constexpr std::int32_t TotalShardsForReward = 50;
 
 // Progress.
 inline constexpr IntKey PlayerLevel{"PlayerLevel", 1, 1};
-inline constexpr IntKey HighScore{"HighScore", 0};
+inline constexpr IntKey HighScore{"HighScore", 0, 0};
 inline constexpr IntKey ActiveVehicle{"ActiveVehicle", 0, 0};
 /// "Vehicle_" + index: 1 once that vehicle is unlocked.
 inline constexpr std::string_view VehiclePrefix = "Vehicle_";

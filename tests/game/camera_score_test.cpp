@@ -152,31 +152,38 @@ TEST_F(RunFixture, HighScoreIsFlaggedAndStoredOnceWhenBeaten) {
   struct Case {
     int stored;
     float flown;
-    bool beaten;
-  } cases[] = {{1000, 500.f, false}, {100, 500.f, true}};
+    const char* shown;  // the best as the run starts
+    bool announced;     // "NEW HIGHSCORE"
+    int storedAfter;
+  } cases[] = {
+      {1000, 500.f, "1000m", false, 1000},
+      {100, 500.f, "100m", true, 500},
+      // The first run ever has no best to beat: it sets one without a fanfare.
+      {0, 5.5f, "0m", false, 5},
+      // An edited store reads as no best at all, never as a record below zero.
+      {-50, 0.4f, "0m", false, -50},
+      {-50, 20.5f, "0m", false, 20},
+  };
   for (const Case& c : cases) {
+    SCOPED_TRACE(c.stored);
     rt.prefs().setInt("HighScore", c.stored);
     w.clear();
     build();
-    EXPECT_EQ(bestText->text, std::to_string(c.stored) + "m");
+    EXPECT_EQ(bestText->text, c.shown);
     enter(ProcessState::Running);
     atDistance(c.flown);
     score->initXPos = camera->initXPos;
     rt.frame(0.02f);
-    EXPECT_EQ(bestText->text == "NEW HIGHSCORE", c.beaten) << bestText->text;
+    EXPECT_EQ(bestText->text == "NEW HIGHSCORE", c.announced) << bestText->text;
     score->setEnabled(false);
-    int stored = rt.prefs().getInt("HighScore", 0);
-    EXPECT_EQ(stored == c.stored, !c.beaten) << stored;
-    if (c.beaten) {
-      EXPECT_EQ(stored, score->scoreInRun());
-    }
+    EXPECT_EQ(rt.prefs().getInt("HighScore", 0), c.storedAfter);
     // Written at most once per score component: a later disable after more flying does nothing.
     score->setEnabled(true);
     atDistance(c.flown + 300.f);
     score->initXPos = camera->initXPos;
     rt.frame(0.02f);
     score->setEnabled(false);
-    EXPECT_EQ(rt.prefs().getInt("HighScore", 0), stored);
+    EXPECT_EQ(rt.prefs().getInt("HighScore", 0), c.storedAfter);
   }
 }
 

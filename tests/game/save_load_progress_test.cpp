@@ -99,6 +99,22 @@ TEST_F(SaveLoad, ProgressSurvivesARestart) {
   EXPECT_EQ(tracker().levelGoal.levels[1].goals[0].getProgressPercent(), " (40%)");
 }
 
+// The tracker plays level 1 for a stored level of 0 or less; saves and loads used to read the
+// key as it was and drop level 1's progress.
+TEST_F(SaveLoad, AStoredLevelBelowOneSavesAndLoadsAsLevelOne) {
+  for (int stored : {0, -3}) {
+    SCOPED_TRACE(stored);
+    fs::remove(file());
+    launch(stored);
+    ASSERT_EQ(tracker().currentLevel, 1);
+    tracker().levelGoal.levels[0].goals[0].progressValue = 9;
+    saver().Save();
+    ASSERT_TRUE(fs::exists(file()));
+    launch(stored);
+    EXPECT_EQ(tracker().levelGoal.levels[0].goals[0].progressValue, 9);
+  }
+}
+
 TEST_F(SaveLoad, LoadRulesLeaveTheCatalogueAsItIs) {
   struct Case {
     const char* what;

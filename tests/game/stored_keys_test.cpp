@@ -36,6 +36,7 @@ TEST(StoredKeys, OutOfRangeValuesClampWhereARangeIsGiven) {
   } ints[] = {
       {keys::CoinMagnetLvl, 99, 7}, {keys::CoinMagnetLvl, -3, 0}, {keys::PlayerBarrierLvl, 5, 1},
       {keys::PlayerLevel, -4, 1},   {keys::TotalCoin, -20, -20},  {keys::ActiveVehicle, -1, 0},
+      {keys::HighScore, -50, 0},
   };
   for (const auto& c : ints) {
     store.setInt(c.key.name, c.stored);
