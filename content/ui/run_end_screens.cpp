@@ -99,6 +99,7 @@ void buildRevivePrompt(engine::World& w, GameObject& canvas, game::GameOver& ove
   auto& hint = inkLabel(w, c, "Hint", "Keep flying from where you crashed", 44.f);
   hint.bold = false;
   ui::rectOf(hint.gameObject()).place({0.5f, 0.f}, {0.f, 215.f}, {900.f, 70.f});
+  over.reviveMessage = &hint;
 
   // The countdown: a bar that empties from the right, greener while there is time.
   GameObject& track = ui::image(w, c, "Countdown", "ui/run_end/timer_track.svg");
@@ -126,8 +127,7 @@ void buildRevivePrompt(engine::World& w, GameObject& canvas, game::GameOver& ove
   ui::rectOf(revive.gameObject()).place({0.5f, 1.f}, {0.f, -250.f}, {880.f, 150.f});
   revive.gameObject().addComponent<game::csRewardedAdRevivePlayer>()._showAdButton = &revive;
 
-  // The way out, also when a revive ad was started and never paid: the countdown is then
-  // stopped already, and only this moves the run on. GameOver ignores a second check.
+  // The way out before the countdown ends. GameOver ignores a second check.
   auto& noThanks = ui::plainButton(w, c, "NoThanks", "NO THANKS", [overRef] {
     game::GameOver* g = overRef.get();
     if (!g) return;

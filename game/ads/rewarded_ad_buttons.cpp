@@ -82,6 +82,19 @@ void csRewardedAdRevivePlayer::ShowAd() {
   RewardedAdButton::ShowAd();
 }
 
+void csRewardedAdRevivePlayer::onShowFailure(const std::string& placementId, engine::AdShowError,
+                                             const std::string&) {
+  if (placementId != _adUnitId) return;
+  if (GameOver* g = gameOver()) g->ReviveAdNotWatched(kFailedText);
+}
+
+void csRewardedAdRevivePlayer::onShowComplete(const std::string& placementId, engine::AdShowCompletionState state) {
+  RewardedAdButton::onShowComplete(placementId, state);
+  if (placementId != _adUnitId || state == engine::AdShowCompletionState::Completed) return;
+  if (GameOver* g = gameOver())
+    g->ReviveAdNotWatched(state == engine::AdShowCompletionState::Skipped ? kSkippedText : kUnfinishedText);
+}
+
 void csRewardedAdRevivePlayer::reward() {
   engine::log::info("Rewarded ad completed");
   if (GameOver* g = gameOver()) g->RevivePlayer();

@@ -54,6 +54,13 @@ class csRewardedAdRevivePlayer : public RewardedAdButton {
  public:
   csRewardedAdRevivePlayer() : RewardedAdButton("RevivePlayer", "RevivePlayer_iOS") {}
   void ShowAd() override;
+  /// An ad that pays nothing tells the run end why, and the offer runs on.
+  void onShowFailure(const std::string& placementId, engine::AdShowError error, const std::string& message) override;
+  void onShowComplete(const std::string& placementId, engine::AdShowCompletionState state) override;
+
+  static constexpr const char* kSkippedText = "Ad skipped, so no revive";
+  static constexpr const char* kUnfinishedText = "The ad did not finish, so no revive";
+  static constexpr const char* kFailedText = "No ad could be shown, so no revive";
 
  protected:
   void reward() override;

@@ -92,12 +92,12 @@ void GameOver::fixedUpdate() {
 }
 
 engine::Routine GameOver::reviveTimer(float sec) {
-  float remaining = sec;
+  reviveLeft_ = sec;
   // Frame time, scaled: a pause holds the offer where it is.
-  while (remaining > 0.f) {
-    if (auto* s = slider.get()) s->setValue(remaining);
+  while (reviveLeft_ > 0.f) {
+    if (auto* s = slider.get()) s->setValue(reviveLeft_);
     co_await engine::nextFrame();
-    remaining -= time().deltaTime;
+    reviveLeft_ -= time().deltaTime;
   }
   show(reviveSlider, false);
   if (!isWatchingAd) LoadLevelUpScreen();
@@ -114,6 +114,16 @@ engine::Routine GameOver::gameOverAfter(float sec) {
 }
 
 void GameOver::StopReviveCountdown() { stopRoutine(reviveCountdown); }
+
+void GameOver::ReviveAdNotWatched(const std::string& why) {
+  isWatchingAd = false;  // the revive was not spent
+  GameStateManager* state = objStateManager.get();
+  // The player may have left the offer meanwhile.
+  if (levelUpChecked_ || !state || state->CurrentState != ProcessState::WaitRevive) return;
+  if (auto* l = reviveMessage.get()) l->text = why;
+  stopRoutine(reviveCountdown);
+  reviveCountdown = startRoutine(reviveTimer(std::max(reviveLeft_, 0.f)));
+}
 
 void GameOver::LoadLevelUpScreen() {
   if (levelUpChecked_) return;

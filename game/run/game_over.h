@@ -41,6 +41,8 @@ class GameOver : public engine::Component {
   engine::Ref<engine::Label> totCoins;
   engine::Ref<engine::Slider> slider;
   engine::Ref<engine::GameObject> reviveSlider;
+  /// The revive prompt's line that says why a revive ad paid nothing.
+  engine::Ref<engine::Label> reviveMessage;
   /// Offered only when the run has coins to double.
   engine::Ref<engine::GameObject> doubleCoinButton;
 
@@ -68,6 +70,9 @@ class GameOver : public engine::Component {
   void Home();
   void DoubleCoinAd();
   void RevivePlayer();
+  /// A revive ad that was skipped or could not be shown: say so, and let the stopped
+  /// countdown go on from where it stood, so the offer ends by itself.
+  void ReviveAdNotWatched(const std::string& why);
 
  private:
   engine::Routine levelUpAfter(float sec);
@@ -90,6 +95,7 @@ class GameOver : public engine::Component {
   bool newLevelShown_ = false;
   bool gameOverShown_ = false;
   bool leaving_ = false;
+  float reviveLeft_ = 0.f;  // seconds of the revive offer still to run
   std::int32_t bankedCoins_ = 0;
 };
 

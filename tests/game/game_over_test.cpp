@@ -7,6 +7,7 @@
 
 #include "content/templates/obstacles.h"
 #include "content/ui/run_end_screens.h"
+#include "game/ads/rewarded_ad_buttons.h"
 #include "game/missions/current_goal_handler.h"
 #include "game/missions/progress_stream.h"
 #include "game/run/game_over.h"
@@ -391,15 +392,21 @@ TEST_F(GameOverFlow, AWatchedReviveAdPutsTheBalloonBackIntoTheRun) {
   EXPECT_FALSE(shown("GameOverPanel")) << "the stopped countdown did not run out meanwhile";
 }
 
-TEST_F(GameOverFlow, NoThanksLeavesAReviveAdThatNeverPaid) {
+// A revive ad that paid nothing used to freeze the offer at its last second, the ad button
+// off and no word why, until NO THANKS.
+TEST_F(GameOverFlow, AReviveAdThatPaidNothingSaysWhyAndTheOfferRunsOn) {
   const struct {
     const char* why;
     bool failShow, endUnknown;
     engine::RewardedAds::AutoAction action;
+    const char* message;
   } cases[] = {
-      {"the show fails", true, false, engine::RewardedAds::AutoAction::Complete},
-      {"the player skips", false, false, engine::RewardedAds::AutoAction::Skip},
-      {"the ad ends unknown", false, true, engine::RewardedAds::AutoAction::Complete},
+      {"the show fails", true, false, engine::RewardedAds::AutoAction::Complete,
+       game::csRewardedAdRevivePlayer::kFailedText},
+      {"the player skips", false, false, engine::RewardedAds::AutoAction::Skip,
+       game::csRewardedAdRevivePlayer::kSkippedText},
+      {"the ad ends unknown", false, true, engine::RewardedAds::AutoAction::Complete,
+       game::csRewardedAdRevivePlayer::kUnfinishedText},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.why);
@@ -411,10 +418,16 @@ TEST_F(GameOverFlow, NoThanksLeavesAReviveAdThatNeverPaid) {
     runAndCrash();
     seconds(0.5f);
     press("ReviveAdButton");
-    seconds(10.f);
-    EXPECT_EQ(state()->GetState(), ProcessState::WaitRevive) << "nothing else moves the run on";
+    const float left = over().slider->value();
+    for (int i = 0; i < 600 && text("Hint") != c.message; ++i) frames(1);
+    EXPECT_EQ(text("Hint"), c.message);
+    EXPECT_FALSE(over().isWatchingAd) << "the revive was not spent";
+    EXPECT_NEAR(over().slider->value(), left, 0.1f) << "the countdown stood still during the ad";
+    EXPECT_EQ(state()->GetState(), ProcessState::WaitRevive);
+    seconds(left - 0.5f);
     EXPECT_TRUE(shown("ReviveSlider"));
-    press("NoThanks");
+    EXPECT_LT(over().slider->value(), 1.f) << "and runs on after it";
+    seconds(0.7f);
     EXPECT_FALSE(shown("ReviveSlider"));
     EXPECT_TRUE(shown("GameOverPanel"));
     EXPECT_EQ(state()->GetState(), ProcessState::ScoreWindow);

@@ -227,8 +227,8 @@ TEST_F(AdButtonsTest, AdsThatDoNotCompletePayNothingAndLeaveTheButtonOff) {
     log.clear();
     press(*revive);
     seconds(5.1f);
-    EXPECT_EQ(state->CurrentState, ProcessState::WaitRevive) << "no revive";
-    EXPECT_TRUE(gameOver->isWatchingAd);
+    EXPECT_NE(state->CurrentState, ProcessState::Running) << "no revive";
+    EXPECT_FALSE(gameOver->isWatchingAd) << "a revive that paid nothing is not spent";
     EXPECT_FALSE(button(*revive).interactable);
     for (const auto& l : log.lines()) EXPECT_EQ(l.find("Error"), std::string::npos) << "the revive button logs no errors: " << l;
   }
