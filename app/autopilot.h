@@ -11,6 +11,7 @@
 
 namespace engine {
 class Collider2D;
+class Runtime;
 }
 
 namespace app {
@@ -27,12 +28,26 @@ void collectSpans(engine::World& w, std::vector<Span>& out, float from, float to
   for (T* o : w.findObjectsOfType<T>()) collectTree(o->gameObject(), out, from, to);
 }
 
+/// What the pilot does about coins and diamonds: fly past them as they come, go for those
+/// that lie in its free band, or keep clear of them (a goal that wants no coin taken).
+enum class Pickups { Ignore, Seek, Avoid };
+
 /// The height to aim for: the middle of the widest free band in the view over the next
-/// `lookAhead` units, the band nearest the balloon among equals.
-float autopilotAim(engine::World& w, engine::Vec2 balloon, float lookAhead);
+/// `lookAhead` units, the band nearest the balloon among equals; within that band, the
+/// nearest pickup ahead when seeking, or the height farthest from the pickups ahead when
+/// avoiding.
+float autopilotAim(engine::World& w, engine::Vec2 balloon, float lookAhead, Pickups pickups = Pickups::Ignore);
 
 /// Whether to burn now, to reach `target` from `y` while moving at `vy`.
 bool autopilotWantsBurn(float target, float y, float vy);
+
+/// For tools: a launch of a player who has agreed to the privacy policy, run until the game
+/// scene has started. False when it never got there.
+bool bootToGameScene(engine::Runtime& rt);
+
+/// One frame of piloting the balloon tagged "Player": presses or releases finger 0 at
+/// `finger` as the aim asks. `holding` is whether the finger is down; returns the new state.
+bool autopilotFly(engine::World& w, engine::Vec2 finger, bool holding, Pickups pickups = Pickups::Ignore);
 
 class Autopilot : public engine::Component {
  public:

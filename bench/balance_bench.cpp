@@ -28,11 +28,8 @@ using app::Span;
 /// Flies one run to its end (or `maxSeconds`) and returns the score.
 int flyOnce(std::uint64_t seed, double maxSeconds) {
   engine::Runtime rt(nullptr, nullptr, seed);
-  content::registerContent(rt.world());
+  if (!app::bootToGameScene(rt)) return 0;
   engine::World& w = rt.world();
-  w.loadSceneNow(content::kBootScene);
-  for (int i = 0; i < 200 && w.activeSceneName() != content::kMainGameScene; ++i) rt.frame(app::kHeadlessFrame);
-  rt.frame(app::kHeadlessFrame);
   auto* state = w.findObjectOfType<game::GameStateManager>();
   auto* score = w.findObjectOfType<game::ScoreManager>();
   engine::GameObject* balloon = w.find("Player");
@@ -43,11 +40,7 @@ int flyOnce(std::uint64_t seed, double maxSeconds) {
   for (long f = 0; f < static_cast<long>(maxSeconds * 60); ++f) {
     if (state->CurrentState != game::ProcessState::Running) break;
     engine::Vec2 p = balloon->transform.position();
-    float vy = balloon->getComponent<engine::Rigidbody2D>()->velocity().y;
-    bool want = app::autopilotWantsBurn(app::autopilotAim(w, p, 12.f), p.y, vy);
-    if (want && !holding) rt.input().pressDown(0, finger);
-    if (!want && holding) rt.input().release(0, finger);
-    holding = want;
+    holding = app::autopilotFly(w, finger, holding);
     const char* closest = "";
     if (std::getenv("AUTOPILOT_TRACE")) {
       float best = 3.f;

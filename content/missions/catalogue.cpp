@@ -176,6 +176,16 @@ Goal surviveUntil(std::int32_t season) {
 
 }  // namespace
 
+const char* laterScreenFor(const Goal& g) {
+  switch (g.type) {
+    case Type::CollectXPowerUp:
+    case Type::DestroyWithShield:
+    case Type::DestroyWithBarrier: return "upgrades";
+    case Type::PurchaseBalloon: return g.purchaseIndex != 0 ? "vehicles" : nullptr;
+    default: return nullptr;
+  }
+}
+
 Levels missionCatalogue() {
   const TF Run = TF::Run;
   const TF Total = TF::AllTime;
@@ -185,7 +195,9 @@ Levels missionCatalogue() {
     std::vector<Goal> goals;
   };
   // Power-ups appear only once bought, so they wait until a few rewards are in; the barrier
-  // costs 10,000 coins and waits longest. Seasons turn only after minutes aloft.
+  // costs 10,000 coins and waits longest. Seasons turn only in a run: rain about 300 m in,
+  // winter about 1,000 m. Single runs top out near 1,200 m, where a careful player gets about
+  // one run in fifteen; run totals stay within some thirty runs of the level they belong to.
   std::vector<Entry> authored{
       {100, kCoins, {playGames(1), fly(100, Run), coins(10, Total)}},
       {5, kShards, {flyBalloon(0), fly(200, Run), coins(30, Run)}},
@@ -196,32 +208,32 @@ Levels missionCatalogue() {
       {300, kCoins, {flyBalloon(1), grab(PU::Shield, 2), emptyGroups(5)}},
       {15, kShards, {smashWithShield(Obj::Mountain, 3), coins(80, Run), fly(500, Run)}},
       {30, kAICoins, {grab(PU::SlowDown, 3), exactlyFromGroups(0, 3), diamonds(5, Total)}},
-      {400, kCoins, {playGames(10), flyWithoutCoin(300), coins(500, Total)}},
+      {400, kCoins, {playGames(10), flyWithoutCoin(200), coins(500, Total)}},
       {20, kShards, {fly(700, Run), smashWithShield(Obj::Meteor, 2), grab(PU::CoinMagnet, 4, TF::Streak)}},
-      {40, kAICoins, {coins(120, Run), exactlyFromGroups(5, 2), flyBalloon(2)}},
+      {40, kAICoins, {coins(120, Run), exactlyFromGroups(4, 1), flyBalloon(2)}},
       {500, kCoins, {grab(PU::CoinDouble, 1), diamonds(3, Run), fly(5000, Total)}},
-      {25, kShards, {smashWithShield(Obj::Witch, 2), emptyGroups(10, TF::StatProfile), flyWithoutCoin(400)}},
+      {25, kShards, {smashWithShield(Obj::Witch, 2), emptyGroups(10, TF::StatProfile), flyWithoutCoin(250)}},
       {50, kAICoins, {fly(1000, Run), coins(1000, Total), playGames(15)}},
       {600, kCoins,
        {attachedCoins(attachment::kOtherBalloon, 10), smashWithShield(Obj::Shuriken, 2), grab(PU::CoinDouble, 3)}},
       {30, kShards, {coins(150, Run), flyBalloon(4), exactlyFromGroups(2, 3)}},
-      {60, kAICoins, {fly(1200, Run), grab(PU::Shield, 5), attachedDiamonds(attachment::kCloud, 2)}},
-      {800, kCoins, {flyWithoutCoin(500), smashWithShield(Obj::Mountain, 5), diamonds(10, Total)}},
+      {60, kAICoins, {fly(1050, Run), grab(PU::Shield, 5), attachedDiamonds(attachment::kCloud, 2)}},
+      {800, kCoins, {flyWithoutCoin(250), smashWithShield(Obj::Mountain, 5), diamonds(10, Total)}},
       {40, kShards, {attachedCoins(attachment::kCloud, 20), emptyGroups(15), fly(10000, Total)}},
-      {75, kAICoins, {fly(1500, Run), flyBalloon(6), coins(200, Run)}},
+      {75, kAICoins, {fly(1100, Run), flyBalloon(6), coins(180, Run)}},
       {1000, kCoins, {attachedCoins(attachment::kMountain, 25), grab(PU::SlowDown, 6), emptyGroups(3, Run)}},
-      {50, kShards, {fly(2000, Run), smashWithShield(Obj::Meteor, 3), exactlyFromGroups(1, 5)}},
-      {100, kAICoins, {breakWithBarrier(Obj::Mountain, 1), coins(2500, Total), flyWithoutCoin(700)}},
-      {1500, kCoins, {grab(PU::Barrier, 2), coins(250, Run), flyBalloon(12)}},
-      {60, kShards, {fly(2500, Run), diamonds(5, Run), smashWithShield(Obj::Witch, 3)}},
+      {50, kShards, {fly(1100, Run), smashWithShield(Obj::Meteor, 3), exactlyFromGroups(1, 5)}},
+      {100, kAICoins, {breakWithBarrier(Obj::Mountain, 1), coins(1200, Total), flyWithoutCoin(300)}},
+      {1500, kCoins, {grab(PU::Barrier, 2), coins(200, Run), flyBalloon(12)}},
+      {60, kShards, {fly(1150, Run), diamonds(5, Run), smashWithShield(Obj::Witch, 3)}},
       {125, kAICoins, {surviveUntil(kRain), breakWithBarrier(Obj::Meteor, 2), attachedCoins(attachment::kMountain, 30)}},
-      {2000, kCoins, {fly(3000, Run), fly(25000, Total), playGames(50)}},
+      {2000, kCoins, {fly(1150, Run), fly(12000, Total), playGames(25)}},
       {75, kShards,
-       {flyWithoutCoin(1000), breakWithBarrier(Obj::Witch, 1), attachedDiamonds(attachment::kMountain, 5)}},
-      {150, kAICoins, {coins(300, Run), smashWithShield(Obj::Shuriken, 4), flyBalloon(14)}},
-      {2500, kCoins, {fly(4000, Run), coins(5000, Total), breakWithBarrier(Obj::Shuriken, 1)}},
-      {100, kShards, {surviveUntil(kWinter), fly(5000, Run), diamonds(50, Total)}},
-      {200, kAICoins, {coins(500, Run), fly(50000, Total), flyBalloon(20)}},
+       {flyWithoutCoin(300), breakWithBarrier(Obj::Witch, 1), attachedDiamonds(attachment::kMountain, 5)}},
+      {150, kAICoins, {coins(220, Run), smashWithShield(Obj::Shuriken, 4), flyBalloon(14)}},
+      {2500, kCoins, {fly(1200, Run), coins(2000, Total), breakWithBarrier(Obj::Shuriken, 1)}},
+      {100, kShards, {surviveUntil(kWinter), fly(1200, Run), diamonds(50, Total)}},
+      {200, kAICoins, {coins(240, Run), fly(15000, Total), flyBalloon(20)}},
   };
 
   Levels catalogue;

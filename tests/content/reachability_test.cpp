@@ -19,6 +19,7 @@
 #include "game/run/game_state_manager.h"
 #include "game/run/process_state.h"
 #include "game/run/score_manager.h"
+#include "game/run/stored_keys.h"
 #include "game/sky/lighting_system.h"
 #include "game/world/ai_coin.h"
 #include "game/world/coin.h"
@@ -139,19 +140,6 @@ Produced produced(int difficulty, std::uint64_t seed = 11) {
   return out;
 }
 
-// Goals that only the later screens can satisfy. Power-ups are placed only once their upgrade
-// is bought, so every power-up goal and every smash with the shield or the barrier waits on
-// the upgrades screen; a vehicle other than the first waits on the vehicles screen.
-const char* pendingOn(const Goal& g) {
-  switch (g.type) {
-    case Type::CollectXPowerUp:
-    case Type::DestroyWithShield:
-    case Type::DestroyWithBarrier: return "the upgrades screen";
-    case Type::PurchaseBalloon: return g.purchaseIndex != 0 ? "the vehicles screen" : nullptr;
-    default: return nullptr;
-  }
-}
-
 std::string where(const LevelGoal& l, const Goal& g) { return "level " + std::to_string(l.lvl) + ": " + g.title; }
 
 }  // namespace
@@ -183,12 +171,18 @@ TEST_F(Reachability, TheWorldPlacesWhatEveryGoalCountsAtTheDifficultyItsLevelRea
         case Type::CollectXAttachedDiamond: EXPECT_EQ(world.diamondIds.count(g.purchaseIndex), 1u); break;
         case Type::DestroyWithShield:
         case Type::DestroyWithBarrier: EXPECT_EQ(world.obstacles.count(g.destroyObject), 1u); break;
+        case Type::PurchaseBalloon:
+          if (g.purchaseIndex == 0) {
+            EXPECT_EQ(game::keys::ActiveVehicle.fallback, 0) << "the first vehicle is flown from the start";
+          } else {
+            EXPECT_STREQ(content::laterScreenFor(g), "vehicles");
+          }
+          break;
+        case Type::CollectXPowerUp: EXPECT_STREQ(content::laterScreenFor(g), "upgrades"); break;
         case Type::PlayXGame:
         case Type::CoverXDistance:
         case Type::CoverXDistanceWithoutCoin:
-        case Type::PurchaseBalloon:
-        case Type::CollectXPowerUp:
-        case Type::SurviveSeason: break;  // distance, the start of a run, the screens, the sky
+        case Type::SurviveSeason: break;  // every run, its distance, the sky (the headless run below)
         case Type::EndGameWithCollidingXObject:
         case Type::ValueReached: ADD_FAILURE() << "no event advances this goal"; break;
       }
@@ -206,9 +200,9 @@ TEST_F(Reachability, GoalsPendingOnTheUpgradeAndVehicleScreens) {
   int pending = 0;
   for (const LevelGoal& l : cat.levels)
     for (const Goal& g : l.goals)
-      if (const char* screen = pendingOn(g)) {
+      if (const char* screen = content::laterScreenFor(g)) {
         ++pending;
-        std::printf("  pending on %s: %s\n", screen, where(l, g).c_str());
+        std::printf("  pending on the %s screen: %s\n", screen, where(l, g).c_str());
       }
   EXPECT_GT(pending, 0);
 }
