@@ -211,9 +211,16 @@ void buildLevelUp(engine::World& w, GameObject& canvas, game::GameOver& over, co
 
 constexpr int kMissionLines = 3;
 
-void buildNewLevel(engine::World& w, GameObject& canvas, game::GameOver& over) {
+void buildNewLevel(engine::World& w, GameObject& canvas, game::GameOver& over, const Ref<game::GameOver>& overRef) {
   GameObject& root = screen(w, canvas, "NewLevelPanel");
+  // A tap anywhere moves on; the card lets it through to the backdrop.
+  auto& tap = root.addComponent<engine::Button>();
+  tap.pressedTint = tap.normalTint;
+  tap.addListener([overRef] {
+    if (auto* g = overRef.get()) g->LoadGameOverScreen();
+  });
   GameObject& c = card(w, root, {1240.f, 760.f}, 40.f);
+  c.getComponent<engine::Image>()->raycastTarget = false;
   auto& view = root.addComponent<NewLevelPanelView>();
   view.levelTitle = &banner(w, c, "LEVEL", 900.f);
   auto& sub = inkLabel(w, c, "Subtitle", "Your new missions", 48.f);
@@ -293,7 +300,7 @@ void buildRunEndScreens(engine::World& w, GameObject& canvas, game::GameOver& ov
   Ref<game::GameOver> overRef(&over);
   buildRevivePrompt(w, canvas, over, overRef);
   buildLevelUp(w, canvas, over, overRef);
-  buildNewLevel(w, canvas, over);
+  buildNewLevel(w, canvas, over, overRef);
   buildGameOverCard(w, canvas, over, overRef);
   over.coinImg = "ui/coin.svg";
   over.shardImg = "ui/shard.svg";

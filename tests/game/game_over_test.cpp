@@ -234,6 +234,23 @@ TEST_F(GameOverFlow, TheRewardIsPaidInTheLevelsCurrency) {
   }
 }
 
+// The new-level screen used to ignore every tap for its five seconds.
+TEST_F(GameOverFlow, ATapOnTheNewLevelScreenMovesOn) {
+  completeLevel();
+  runAndCrash(4);
+  press("NoThanks");
+  press("ContinueButton");
+  ASSERT_TRUE(shown("NewLevelPanel"));
+  press("NewLevelPanel");  // its middle, on the card
+  EXPECT_FALSE(shown("NewLevelPanel"));
+  EXPECT_TRUE(shown("GameOverPanel"));
+  EXPECT_EQ(text("CoinCollectedValue"), "4");
+  over().DoubleCoinAd();
+  seconds(5.1f);  // the screen's own timer runs out later and changes nothing
+  EXPECT_EQ(text("CoinCollectedValue"), "8");
+  EXPECT_TRUE(shown("GameOverPanel"));
+}
+
 TEST_F(GameOverFlow, DoubledCoinsAreBankedAndReported) {
   prefs().setInt("TotalCoin", 500);
   runAndCrash(37);
