@@ -166,14 +166,15 @@ void buildMainGameScene(engine::World& w) {
   game::SceneLoader& loader = addSceneLoader(w);
   GameObject& home = buildHomeScreen(w, {stateRef, &blurCamera, blurMaterial, &loader});
 
-  // The score and the best, shown from the start so the home screen shows the record too.
+  // The score and the best, shown from the start so the home screen shows the record too;
+  // the home screen captions them in the room left of them.
   GameObject& scoreBoard = ui::group(w, canvas, "ScoreBoard");
   auto& scoreLabel = ui::label(w, scoreBoard, "ScoreText", "0m", 84.f);
   scoreLabel.horizontal = engine::Label::Align::Start;
-  ui::rectOf(scoreLabel.gameObject()).place({0.f, 0.f}, {330.f, 80.f}, {560.f, 110.f});
+  ui::rectOf(scoreLabel.gameObject()).place({0.f, 0.f}, {510.f, 80.f}, {560.f, 110.f});
   auto& bestLabel = ui::label(w, scoreBoard, "HighScoreText", "0m", 44.f, ui::palette::gold);
   bestLabel.horizontal = engine::Label::Align::Start;
-  ui::rectOf(bestLabel.gameObject()).place({0.f, 0.f}, {330.f, 160.f}, {560.f, 60.f});
+  ui::rectOf(bestLabel.gameObject()).place({0.f, 0.f}, {510.f, 160.f}, {560.f, 60.f});
   score.objStateManager = &state;
   score.scoreText = &scoreLabel;
   score.highScoreText = &bestLabel;

@@ -172,6 +172,15 @@ GameObject& buildHomeScreen(engine::World& w, const HomeScreenLinks& links) {
   pulse.main = ui::palette::cream;
   pulse.secondary = ui::palette::gold;
 
+  // Captions for the score board's two figures, which sit just right of them; the run's HUD
+  // needs none, so they go with the menu.
+  auto& scoreCaption = ui::label(w, master, "ScoreCaption", "SCORE", 40.f, ui::palette::cream);
+  scoreCaption.horizontal = engine::Label::Align::Start;
+  ui::rectOf(scoreCaption.gameObject()).place({0.f, 0.f}, {140.f, 88.f}, {180.f, 60.f});
+  auto& bestCaption = ui::label(w, master, "BestCaption", "BEST", 40.f, ui::palette::gold);
+  bestCaption.horizontal = engine::Label::Align::Start;
+  ui::rectOf(bestCaption.gameObject()).place({0.f, 0.f}, {140.f, 162.f}, {180.f, 60.f});
+
   balance(w, master, "CoinBalance", "ui/coin.svg", 0, 70.f);
   balance(w, master, "AICoinBalance", "ui/ai_coin.svg", 1, 170.f);
   balance(w, master, "ShardBalance", "ui/shard.svg", 2, 270.f);

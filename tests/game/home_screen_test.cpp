@@ -257,6 +257,29 @@ TEST_F(HomeScreen, MenuShowsTheStoredBalancesAndLevelAndRereadsThemWhenItReturns
   EXPECT_EQ(world().find("LevelText")->getComponent<engine::Label>()->text, "LEVEL 4");
 }
 
+// The score board's two figures used to stand on the menu as two unexplained "0m".
+TEST_F(HomeScreen, TheScoreBoardsFiguresAreCaptionedOnTheMenu) {
+  const struct {
+    const char* caption;
+    const char* text;
+    const char* figure;
+  } rows[] = {{"ScoreCaption", "SCORE", "ScoreText"}, {"BestCaption", "BEST", "HighScoreText"}};
+  auto rectOf = [&](const char* name) {
+    return world().find(name)->getComponent<engine::UIRect>()->screenRect(1920.f, 1080.f);
+  };
+  for (const auto& r : rows) {
+    SCOPED_TRACE(r.caption);
+    ASSERT_TRUE(shown(r.caption));
+    EXPECT_EQ(world().find(r.caption)->getComponent<engine::Label>()->text, r.text);
+    const engine::Rect caption = rectOf(r.caption), figure = rectOf(r.figure);
+    EXPECT_LE(caption.x + caption.w, figure.x) << "left of its figure";
+    EXPECT_NEAR(caption.center().y, figure.center().y, figure.h / 2) << "on its figure's line";
+  }
+  press("StartButton");
+  EXPECT_FALSE(shown("ScoreCaption")) << "the run's HUD goes without";
+  EXPECT_FALSE(shown("BestCaption"));
+}
+
 TEST(LoadCoins, ShowsAndStoresEachBalanceWithItsDefault) {
   struct Case {
     int coinID;
