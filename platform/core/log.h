@@ -1,5 +1,6 @@
 #pragma once
 // The platform log: plain lines on stderr and, once a file is attached, in the log file.
+#include <cstddef>
 #include <filesystem>
 #include <functional>
 #include <string>
@@ -15,8 +16,12 @@ inline void info(std::string_view line) { write(Level::Info, line); }
 inline void warning(std::string_view line) { write(Level::Warning, line); }
 inline void error(std::string_view line) { write(Level::Error, line); }
 
-/// Appends every later line to this file as well (made if missing).
-void attachFile(const std::filesystem::path& file);
+/// Appends every later line to this file as well (made 0600 if missing). A symbolic link or
+/// anything but a plain file there is refused with a warning, and lines go to stderr only.
+/// Past `maxBytes` the file is renamed to FILE.1 (replacing the older one) and a new one begun,
+/// so the log never takes more than about twice that.
+inline constexpr std::size_t kDefaultMaxLogBytes = 1 << 20;
+void attachFile(const std::filesystem::path& file, std::size_t maxBytes = kDefaultMaxLogBytes);
 void detachFile();
 
 /// Lines stop going to stderr (tests that expect warnings keep the output readable).

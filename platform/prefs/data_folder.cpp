@@ -1,6 +1,7 @@
 #include "platform/prefs/data_folder.h"
 
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <cerrno>
 #include <cstdlib>
@@ -27,6 +28,18 @@ fs::path defaultFolder() {
   throw std::runtime_error("cannot create the data folder '" + folder.string() + "': " + ec.message());
 }
 
+// Anyone else who can write in the folder can swap the player's files for links or their own.
+fs::path checkedPrivate(const fs::path& folder) {
+  struct stat st {};
+  if (::stat(folder.c_str(), &st) != 0) fail(folder, std::error_code(errno, std::generic_category()));
+  const std::string fix = "; make it yours and private (chmod 700) or choose another with --data-dir";
+  if (st.st_uid != ::geteuid())
+    throw std::runtime_error("the data folder '" + folder.string() + "' belongs to another user" + fix);
+  if (st.st_mode & (S_IWGRP | S_IWOTH))
+    throw std::runtime_error("the data folder '" + folder.string() + "' can be written by other users" + fix);
+  return folder;
+}
+
 }  // namespace
 
 fs::path resolveDataFolder(const std::optional<fs::path>& override) {
@@ -37,7 +50,7 @@ fs::path resolveDataFolder(const std::optional<fs::path>& override) {
     folder = folder.parent_path();
 
   std::error_code ec;
-  if (fs::is_directory(folder, ec)) return folder;
+  if (fs::is_directory(folder, ec)) return checkedPrivate(folder);
   if (folder.has_parent_path()) {
     fs::create_directories(folder.parent_path(), ec);
     if (ec) fail(folder, ec);
@@ -49,7 +62,7 @@ fs::path resolveDataFolder(const std::optional<fs::path>& override) {
     return folder;
   }
   const int error = errno;
-  if (error == EEXIST && fs::is_directory(folder, ec)) return folder;  // made by someone else meanwhile
+  if (error == EEXIST && fs::is_directory(folder, ec)) return checkedPrivate(folder);  // made meanwhile
   fail(folder, std::error_code(error, std::generic_category()));
 }
 

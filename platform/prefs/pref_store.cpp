@@ -6,10 +6,12 @@
 #include <array>
 #include <bit>
 #include <chrono>
+#include <cstdio>
 #include <ctime>
 #include <limits>
 #include <optional>
 #include <system_error>
+#include <thread>
 #include <utility>
 
 #include "platform/core/log.h"
@@ -27,13 +29,17 @@ namespace engine {
 // stays consistent either way.
 namespace {
 
+// IF NOT EXISTS: two instances starting on a fresh folder both get here.
 constexpr const char* kCreate =
-    "CREATE TABLE prefs (key TEXT PRIMARY KEY NOT NULL, kind TEXT NOT NULL, value NOT NULL) WITHOUT ROWID";
+    "CREATE TABLE IF NOT EXISTS prefs (key TEXT PRIMARY KEY NOT NULL, kind TEXT NOT NULL, value NOT NULL) WITHOUT ROWID";
 constexpr const char* kSelect = "SELECT kind, value FROM prefs WHERE key = ?1";
 constexpr const char* kUpsert =
     "INSERT INTO prefs (key, kind, value) VALUES (?1, ?2, ?3) "
     "ON CONFLICT (key) DO UPDATE SET kind = excluded.kind, value = excluded.value";
 constexpr const char* kAll = "SELECT key, kind, value FROM prefs ORDER BY key";
+constexpr const char* kHaveTable = "SELECT count(*) FROM sqlite_schema WHERE type = 'table' AND name = 'prefs'";
+constexpr const char* kColumns = "SELECT group_concat(name, ',') FROM pragma_table_info('prefs')";
+constexpr const char* kOurColumns = "key,kind,value";
 
 // Long enough for the support tool to wait out the game's own commits.
 constexpr int kBusyTimeoutMs = 1000;
@@ -62,20 +68,16 @@ std::string quoted(const fs::path& p) {
   return out;
 }
 
-// Failures that say nothing about the file: renaming a store another process is using would
-// hurt that process, so these never move the file aside.
-bool isTransient(int code) {
-  switch (code & 0xff) {
-    case SQLITE_BUSY:
-    case SQLITE_LOCKED:
-    case SQLITE_NOMEM:
-    case SQLITE_INTERRUPT:
-    case SQLITE_FULL:
-    case SQLITE_PROTOCOL:
-      return true;
-    default:
-      return false;
-  }
+// Only these say the file itself is bad. A full disk, an I/O error, a lock or a missing right
+// says nothing about the values in it, so such a file is never moved aside.
+bool isDamage(int code) {
+  const int primary = code & 0xff;
+  return primary == SQLITE_CORRUPT || primary == SQLITE_NOTADB;
+}
+
+bool isBusy(int code) {
+  const int primary = code & 0xff;
+  return primary == SQLITE_BUSY || primary == SQLITE_LOCKED;
 }
 
 // sqlite3_bind_text with a null pointer binds NULL, and an empty string_view may have one.
@@ -139,6 +141,7 @@ std::optional<PrefStore::Entry> decodeRow(sqlite3_stmt* stmt, int kindColumn, st
 struct OpenFailure {
   int code = SQLITE_OK;
   std::string message;
+  bool damaged() const { return isDamage(code); }
 };
 
 std::string timestamp() {
@@ -155,10 +158,46 @@ bool existsNoFollow(const fs::path& p) {
   return fs::exists(fs::symlink_status(p, ec));
 }
 
+bool isLink(const fs::path& p) {
+  std::error_code ec;
+  return fs::is_symlink(fs::symlink_status(p, ec));
+}
+
 fs::path sibling(const fs::path& file, const char* suffix) { return fs::path(file.string() + suffix); }
 
 constexpr const char* kSiblingSuffixes[] = {"-wal", "-shm", "-journal"};
 using Siblings = std::array<bool, std::size(kSiblingSuffixes)>;
+
+// The store or one of its siblings as a symbolic link: writes would land wherever it points.
+std::optional<fs::path> linkAmong(const fs::path& file) {
+  if (isLink(file)) return file;
+  for (const char* suffix : kSiblingSuffixes)
+    if (isLink(sibling(file, suffix))) return sibling(file, suffix);
+  return std::nullopt;
+}
+
+// The folder resolved once, so the only link left to refuse is the file's own name.
+std::string openName(const fs::path& file) {
+  std::error_code ec;
+  const fs::path folder = fs::canonical(file.has_parent_path() ? file.parent_path() : fs::path("."), ec);
+  return ec ? file.string() : (folder / file.filename()).string();
+}
+
+// A read-only URI for the file: "%", "?" and "#" would otherwise be taken for URI syntax.
+std::string readOnlyUri(const std::string& name, bool immutable) {
+  std::string uri = "file:";
+  for (char c : name) {
+    if (c == '%' || c == '?' || c == '#') {
+      char hex[4];
+      std::snprintf(hex, sizeof hex, "%%%02X", static_cast<unsigned char>(c));
+      uri += hex;
+    } else {
+      uri += c;
+    }
+  }
+  uri += immutable ? "?mode=ro&immutable=1" : "?mode=ro";
+  return uri;
+}
 
 Siblings siblingsOf(const fs::path& file) {
   Siblings found{};
@@ -229,37 +268,77 @@ struct PrefStore::Db {
   // Opens, sets up and checks the database; the failure says why it could not.
   static std::unique_ptr<Db> open(const std::string& name, bool inMemory, OpenFailure& failure) {
     auto db = std::make_unique<Db>();
-    int rc = sqlite3_open_v2(name.c_str(), &db->handle, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE,
-                             nullptr);
+    const int flags = SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | (inMemory ? 0 : SQLITE_OPEN_NOFOLLOW);
+    int rc = sqlite3_open_v2(name.c_str(), &db->handle, flags, nullptr);
     if (rc != SQLITE_OK) {
       failure = {rc, db->lastError()};
       return nullptr;
     }
-    sqlite3_extended_result_codes(db->handle, 1);
-    sqlite3_busy_timeout(db->handle, kBusyTimeoutMs);
-    // Until the file proves to be ours, closing must neither checkpoint into it nor delete its
-    // WAL, and the checks below only read: a bad file is moved aside as it was.
-    sqlite3_db_config(db->handle, SQLITE_DBCONFIG_NO_CKPT_ON_CLOSE, 1, nullptr);
+    db->configure();
     std::string row;
     if (!db->run("PRAGMA quick_check", failure, &row)) return nullptr;
     if (row != "ok") {
       failure = {SQLITE_CORRUPT, "integrity check: " + row};
       return nullptr;
     }
-    if (!db->run("SELECT count(*) FROM sqlite_schema WHERE type = 'table' AND name = 'prefs'", failure, &row))
-      return nullptr;
-    const bool haveTable = row != "0";
-    if (haveTable && !db->prepareAll(failure)) return nullptr;  // a table of another shape fails here
+    bool haveTable = false;
+    if (!db->checkTable(failure, haveTable)) return nullptr;
+    if (haveTable && !db->prepareAll(failure)) return nullptr;
 
     if (!inMemory) {
-      if (!db->run("PRAGMA journal_mode=WAL", failure, &row)) return nullptr;
+      if (!db->runWaiting("PRAGMA journal_mode=WAL", failure, &row)) return nullptr;
       if (row != "wal" && !db->readOnly())
         log::warning("prefs: " + name + " cannot use a WAL journal; it stays in '" + row + "' mode");
       if (!db->run("PRAGMA synchronous=NORMAL", failure)) return nullptr;
     }
-    if (!haveTable && !(db->run(kCreate, failure) && db->prepareAll(failure))) return nullptr;
+    if (!haveTable && !(db->run(kCreate, failure) && db->checkTable(failure, haveTable) && db->prepareAll(failure)))
+      return nullptr;
     sqlite3_db_config(db->handle, SQLITE_DBCONFIG_NO_CKPT_ON_CLOSE, 0, nullptr);
     return db;
+  }
+
+  // Reads every entry of a store the game cannot open for writing, changing nothing in it.
+  // `exclusive` keeps the WAL index in this process's memory, so a blocked -shm is no obstacle;
+  // `immutable` reads the main file alone, without locks or WAL (the last resort). What could be
+  // read before an error is kept.
+  static bool readOnly(const std::string& name, bool exclusive, bool immutable, std::vector<Entry>& entries,
+                       OpenFailure& failure) {
+    Db db;
+    int rc = sqlite3_open_v2(readOnlyUri(name, immutable).c_str(), &db.handle,
+                             SQLITE_OPEN_READONLY | SQLITE_OPEN_URI | SQLITE_OPEN_NOFOLLOW, nullptr);
+    if (rc != SQLITE_OK) {
+      failure = {rc, db.lastError()};
+      return false;
+    }
+    db.configure();
+    if (exclusive && !db.run("PRAGMA locking_mode=EXCLUSIVE", failure)) return false;
+    bool haveTable = false;
+    if (!db.checkTable(failure, haveTable)) return false;
+    if (!haveTable) return true;
+    if (!db.prepareAll(failure)) return false;
+    return db.readAll(entries, failure);
+  }
+
+  void configure() {
+    sqlite3_extended_result_codes(handle, 1);
+    sqlite3_busy_timeout(handle, kBusyTimeoutMs);
+    // Until the file proves to be ours, closing must neither checkpoint into it nor delete its
+    // WAL, and the checks only read: a bad file is moved aside as it was.
+    sqlite3_db_config(handle, SQLITE_DBCONFIG_NO_CKPT_ON_CLOSE, 1, nullptr);
+  }
+
+  // Whether the prefs table is there; a table of another shape is damage, not ours to change.
+  bool checkTable(OpenFailure& failure, bool& haveTable) {
+    std::string row;
+    if (!run(kHaveTable, failure, &row)) return false;
+    haveTable = row != "0";
+    if (!haveTable) return true;
+    if (!run(kColumns, failure, &row)) return false;
+    if (row != kOurColumns) {
+      failure = {SQLITE_CORRUPT, "the prefs table has the columns " + row};
+      return false;
+    }
+    return true;
   }
 
   bool prepareAll(OpenFailure& failure) {
@@ -287,6 +366,17 @@ struct PrefStore::Db {
     if (rc != SQLITE_OK) failure = {rc, lastError()};
     sqlite3_finalize(stmt);
     return rc == SQLITE_OK;
+  }
+
+  // Changing the journal mode answers "busy" at once while another instance reads, without
+  // calling the busy handler; so it waits here, as long as the handler would.
+  bool runWaiting(const char* sql, OpenFailure& failure, std::string* firstRow) {
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(kBusyTimeoutMs);
+    while (!run(sql, failure, firstRow)) {
+      if (!isBusy(failure.code) || std::chrono::steady_clock::now() > deadline) return false;
+      std::this_thread::sleep_for(std::chrono::milliseconds(2));
+    }
+    return true;
   }
 
   // `number` carries an int or a float's bit pattern; `text` a string.
@@ -324,8 +414,8 @@ struct PrefStore::Db {
     return decodeRow(select, 0, std::string(key));
   }
 
-  std::vector<Entry> readAll() {
-    std::vector<Entry> entries;
+  // Appends every well-formed entry; false (with the entries read so far) on an error.
+  bool readAll(std::vector<Entry>& entries, OpenFailure& failure) {
     StatementUse use(all);
     int rc;
     while ((rc = sqlite3_step(all)) == SQLITE_ROW) {
@@ -335,42 +425,68 @@ struct PrefStore::Db {
       else
         log::warning("prefs: skipping malformed entry '" + key + "'");
     }
-    if (rc != SQLITE_DONE) log::error("prefs: cannot list entries: " + lastError());
+    if (rc == SQLITE_DONE) return true;
+    failure = {rc, lastError()};
+    return false;
+  }
+
+  std::vector<Entry> readAll() {
+    std::vector<Entry> entries;
+    OpenFailure failure;
+    if (!readAll(entries, failure)) log::error("prefs: cannot list entries: " + failure.message);
     return entries;
+  }
+
+  // What can be read from a store that cannot be opened for writing, the gentlest way first.
+  static std::vector<Entry> readWhatCanBeRead(const std::string& name) {
+    struct Way {
+      bool exclusive, immutable;
+    };
+    constexpr Way kWays[] = {{false, false}, {true, false}, {false, true}};
+    std::vector<Entry> best;
+    for (const Way& way : kWays) {
+      std::vector<Entry> entries;
+      OpenFailure failure;
+      const bool whole = readOnly(name, way.exclusive, way.immutable, entries, failure);
+      if (whole || entries.size() > best.size()) best = std::move(entries);
+      if (whole) break;
+      // A live writer holds a lock: reading around it could see a half-written file.
+      if (isBusy(failure.code)) break;
+    }
+    return best;
   }
 };
 
 PrefStore::PrefStore(const fs::path& file) : file_(file) {
+  if (auto link = linkAmong(file)) {
+    keepInMemory(quoted(*link) + " is a symbolic link, which is not followed", {});
+    return;
+  }
+  const std::string name = openName(file);
   const Siblings hadBefore = siblingsOf(file);
   const bool hadFile = anythingAt(file, hadBefore);
   OpenFailure failure;
-  std::unique_ptr<Db> db = Db::open(file.string(), false, failure);
-  std::vector<Entry> carried;
+  std::unique_ptr<Db> db = Db::open(name, false, failure);
   if (db && !db->readOnly()) {
     db_ = std::move(db);
     return;
   }
+  std::vector<Entry> carried;
   if (db) {
-    // Typically left by a run under another user; keep its values in a store we can write.
     carried = db->readAll();
-    db.reset();
-    failure = {SQLITE_READONLY, "read-only"};
+    failure = {SQLITE_READONLY, "it is read-only"};
+  } else if (failure.damaged() && hadFile) {
+    if (moveAside(file, hadBefore, failure.message)) {
+      OpenFailure fresh;
+      db_ = Db::open(name, false, fresh);
+      if (db_) return;
+      failure = fresh;
+    }
+  } else if (hadFile) {
+    carried = Db::readWhatCanBeRead(name);
   }
-
-  if (!isTransient(failure.code) && hadFile && moveAside(file, hadBefore, failure.message)) {
-    OpenFailure fresh;
-    db = Db::open(file.string(), false, fresh);
-    if (!db) failure = fresh;
-  }
-  if (!db) {
-    log::error("prefs: cannot open " + quoted(file) + " (" + failure.message +
-               "); preferences are kept in memory only");
-    db = Db::open(":memory:", true, failure);
-    if (!db) log::error("prefs: cannot open an in-memory store: " + failure.message);
-  }
-  db_ = std::move(db);
-  if (db_)
-    for (const Entry& e : carried) db_->write(e);
+  db.reset();
+  keepInMemory(failure.message, carried);
 }
 
 PrefStore::PrefStore() {
@@ -380,6 +496,28 @@ PrefStore::PrefStore() {
 }
 
 PrefStore::~PrefStore() = default;
+
+void PrefStore::keepInMemory(const std::string& why, const std::vector<Entry>& entries) {
+  log::error("prefs: cannot save to " + quoted(file_) + " (" + why + "); " + std::to_string(entries.size()) +
+             " stored values were read, and this session's changes are kept in memory only");
+  canSave_ = false;
+  if (db_) sqlite3_db_config(db_->handle, SQLITE_DBCONFIG_NO_CKPT_ON_CLOSE, 1, nullptr);  // leave the file be
+  OpenFailure failure;
+  db_ = Db::open(":memory:", true, failure);
+  if (!db_) {
+    log::error("prefs: cannot open an in-memory store: " + failure.message);
+    return;
+  }
+  for (const Entry& e : entries) db_->write(e);
+}
+
+void PrefStore::write(const Entry& entry) {
+  if (!db_ || db_->write(entry) || !canSave_) return;
+  // The file refused the write: the session goes on in memory from what the file holds.
+  const std::string why = db_->lastError();
+  keepInMemory(why, db_->readAll());
+  if (db_) db_->write(entry);
+}
 
 std::int32_t PrefStore::getInt(std::string_view key, std::int32_t fallback) const {
   if (!db_) return fallback;
@@ -401,16 +539,12 @@ std::string PrefStore::getString(std::string_view key, std::string_view fallback
   return std::string(fallback);
 }
 
-void PrefStore::setInt(std::string_view key, std::int32_t value) {
-  if (db_) db_->write(key, Kind::Int, value, {});
-}
+void PrefStore::setInt(std::string_view key, std::int32_t value) { write({std::string(key), Kind::Int, value, 0.f, {}}); }
 
-void PrefStore::setFloat(std::string_view key, float value) {
-  if (db_) db_->write(key, Kind::Float, std::bit_cast<std::uint32_t>(value), {});
-}
+void PrefStore::setFloat(std::string_view key, float value) { write({std::string(key), Kind::Float, 0, value, {}}); }
 
 void PrefStore::setString(std::string_view key, std::string_view value) {
-  if (db_) db_->write(key, Kind::String, 0, value);
+  write({std::string(key), Kind::String, 0, 0.f, std::string(value)});
 }
 
 std::vector<PrefStore::Entry> PrefStore::list() const { return db_ ? db_->readAll() : std::vector<Entry>{}; }

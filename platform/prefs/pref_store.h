@@ -22,8 +22,11 @@ class PrefStore {
     std::string stringValue;
   };
 
-  /// Opens or creates the store file. A file that cannot be opened or read is moved aside
-  /// (renamed with the time in its name), logged, and a fresh empty store takes its place.
+  /// Opens or creates the store file. Only a file SQLite reports as damaged is moved aside
+  /// (renamed with the time in its name), logged, and replaced by a fresh empty store. Any other
+  /// failure (a full disk, a read-only folder, a lock held too long, a symbolic link, which is
+  /// never followed) keeps the file as it is: what can be read from it is copied into memory,
+  /// the session plays on there, and `canSave()` turns false.
   explicit PrefStore(const std::filesystem::path& file);
   /// A store that lives in memory only (tests and tools).
   PrefStore();
@@ -45,10 +48,18 @@ class PrefStore {
 
   const std::filesystem::path& file() const { return file_; }
 
+  /// False once the store keeps its values in memory only: at open, or after a write the file
+  /// refused. Changes made from then on are lost when the game ends.
+  bool canSave() const { return canSave_; }
+
  private:
   struct Db;
+  void write(const Entry& entry);
+  void keepInMemory(const std::string& why, const std::vector<Entry>& entries);
+
   std::unique_ptr<Db> db_;
   std::filesystem::path file_;
+  bool canSave_ = true;
 };
 
 }  // namespace engine

@@ -9,6 +9,8 @@
 #include <string_view>
 #include <system_error>
 
+#include "platform/core/text.h"
+
 namespace engine {
 namespace {
 
@@ -37,7 +39,7 @@ std::string formatValue(const PrefStore::Entry& e) {
   switch (e.kind) {
     case PrefStore::Kind::Int: return std::to_string(e.intValue);
     case PrefStore::Kind::Float: return formatFloat(e.floatValue);
-    case PrefStore::Kind::String: return e.stringValue;
+    case PrefStore::Kind::String: return printable(e.stringValue);
   }
   return {};
 }
@@ -102,7 +104,7 @@ int runPrefsCommand(PrefStore& store, const std::vector<std::string>& args, std:
   const std::string& command = args[0];
 
   if (command == "list" && args.size() == 1) {
-    for (const auto& e : store.list()) out << e.key << '\t' << kindName(e.kind) << '\t' << formatValue(e) << '\n';
+    for (const auto& e : store.list()) out << printable(e.key) << '\t' << kindName(e.kind) << '\t' << formatValue(e) << '\n';
     return 0;
   }
 

@@ -1,9 +1,11 @@
 #include "platform/prefs/pref_store.h"
 
 #include <gtest/gtest.h>
+#include <fcntl.h>
 #include <poll.h>
 #include <signal.h>
 #include <sqlite3.h>
+#include <sys/mount.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -14,6 +16,7 @@
 #include <cfloat>
 #include <chrono>
 #include <cstdint>
+#include <cerrno>
 #include <cstdlib>
 #include <cstring>
 #include <fstream>
@@ -220,6 +223,7 @@ void makeStore(const fs::path& file) {
 struct BadFileCase {
   const char* name;
   std::function<void(const fs::path&)> make;
+  bool damaged = true;  // else it cannot be opened but may be fine: it stays where it is
   bool needsNonRoot = false;
 };
 
@@ -265,13 +269,14 @@ const BadFileCase kBadFiles[] = {
      [](const fs::path& f) {
        fs::create_directory(f);
        writeBytes(f / "inside.txt", "kept");
-     }},
+     },
+     false},
     {"Unreadable",
      [](const fs::path& f) {
        makeStore(f);
        fs::permissions(f, fs::perms::none);
      },
-     true},
+     false, true},
 };
 
 void PrintTo(const BadFileCase& c, std::ostream* os) { *os << c.name; }
@@ -313,7 +318,7 @@ std::vector<fs::path> asideFiles(const fs::path& dir) {
   return found;
 }
 
-TEST_P(PrefStoreBadFileTest, IsMovedAsideAndReplacedByAFreshStore) {
+TEST_P(PrefStoreBadFileTest, OnlyADamagedFileIsMovedAsideForAFreshStore) {
   const BadFileCase& c = GetParam();
   if (c.needsNonRoot && ::geteuid() == 0) GTEST_SKIP() << "root reads every file";
   TempDir dir;
@@ -332,18 +337,26 @@ TEST_P(PrefStoreBadFileTest, IsMovedAsideAndReplacedByAFreshStore) {
     EXPECT_TRUE(prefs.list().empty());
     prefs.setInt("after", 7);
     EXPECT_EQ(prefs.getInt("after"), 7);
+    EXPECT_EQ(prefs.canSave(), c.damaged);
   }
+  EXPECT_TRUE(capture.contains(file.string()));
 
   auto asides = asideFiles(dir.path());
+  if (!c.damaged) {
+    EXPECT_TRUE(asides.empty());
+    if (c.needsNonRoot) fs::permissions(file, fs::perms::owner_read);
+    const Snapshot after = snapshot(file);
+    EXPECT_TRUE(after == before) << "now: " << describe(after) << "before: " << describe(before);
+    return;
+  }
   ASSERT_EQ(asides.size(), 1u);
   const fs::path aside = asides[0];
   EXPECT_TRUE(std::regex_match(aside.filename().string(), std::regex(R"(prefs\.sqlite3\.bad-\d{8}T\d{6})")))
       << aside;
   EXPECT_EQ(fs::is_directory(aside), wasDirectory);
-  if (c.needsNonRoot) fs::permissions(aside, fs::perms::owner_read);
   const Snapshot after = snapshot(aside);
   EXPECT_TRUE(after == before) << "aside: " << describe(after) << "before: " << describe(before);
-  EXPECT_TRUE(capture.contains(file.string()) && capture.contains(aside.string()));
+  EXPECT_TRUE(capture.contains(aside.string()));
 
   capture.clear();
   PrefStore reopened(file);
@@ -406,6 +419,30 @@ TEST(PrefStoreTest, StoreLockedByAnotherConnectionIsLeftInPlace) {
   EXPECT_TRUE(capture.lines().empty());
 }
 
+// A link planted where the store or its journal goes would send the player's writes to any
+// file the link names; the store never follows one.
+TEST(PrefStoreTest, NeverWritesThroughASymbolicLink) {
+  for (const char* linked : {"", "-wal", "-journal"}) {
+    SCOPED_TRACE(std::string("link at prefs.sqlite3") + linked);
+    TempDir dir;
+    const fs::path file = dir.path() / "prefs.sqlite3";
+    const fs::path target = dir.path() / "elsewhere";
+    writeBytes(target, "");  // empty, so a store would gladly take it over
+    fs::create_symlink(target, file.string() + linked);
+    QuietLog quiet;
+    engine::log::Capture capture;
+    {
+      PrefStore prefs(file);
+      prefs.setInt("Coins", 300);
+      EXPECT_EQ(prefs.getInt("Coins"), 300);
+      EXPECT_FALSE(prefs.canSave());
+    }
+    EXPECT_TRUE(capture.contains("symbolic link"));
+    EXPECT_EQ(fs::file_size(target), 0u);
+    EXPECT_TRUE(fs::is_symlink(fs::symlink_status(file.string() + linked)));
+  }
+}
+
 TEST(PrefStoreTest, FallsBackToMemoryWhenNoFileCanBeMade) {
   TempDir dir;
   const fs::path file = dir.path() / "no such folder" / "prefs.sqlite3";
@@ -420,31 +457,203 @@ TEST(PrefStoreTest, FallsBackToMemoryWhenNoFileCanBeMade) {
   EXPECT_FALSE(fs::exists(file.parent_path()));
 }
 
-// A store left read-only (say by a run as another user) is replaced by a writable one that
-// keeps its values.
-TEST(PrefStoreTest, ReadOnlyStoreIsReplacedKeepingItsValues) {
-  if (::geteuid() == 0) GTEST_SKIP() << "root writes every file";
-  TempDir dir;
-  const fs::path file = dir.path() / "prefs.sqlite3";
-  {
-    PrefStore prefs(file);
-    prefs.setInt("Coins", 250);
-    prefs.setFloat("Volume", 0.4f);
+// ---- stores that cannot be written ----------------------------------------------------------
+
+// A small tmpfs, so a test can fill it or make it read-only; tests skip where none can be mounted.
+class Tmpfs {
+ public:
+  explicit Tmpfs(const fs::path& at) : at_(at) {
+    fs::create_directories(at);
+    if (::mount("tmpfs", at.c_str(), "tmpfs", 0, "size=512k,mode=0700") == 0)
+      mounted_ = true;
+    else
+      why_ = std::strerror(errno);
   }
-  fs::permissions(file, fs::perms::owner_read);
+  ~Tmpfs() {
+    if (mounted_) ::umount2(at_.c_str(), MNT_DETACH);
+  }
+  Tmpfs(const Tmpfs&) = delete;
+  Tmpfs& operator=(const Tmpfs&) = delete;
+  bool mounted() const { return mounted_; }
+  const std::string& why() const { return why_; }
+  bool setReadOnly(bool readOnly) {
+    return ::mount(nullptr, at_.c_str(), nullptr, MS_REMOUNT | (readOnly ? MS_RDONLY : 0), nullptr) == 0;
+  }
+  // Writes a filler file until not one more byte fits.
+  void fill() {
+    const int fd = ::open((at_ / "filler").c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+    ASSERT_GE(fd, 0);
+    const std::string block(4096, 'f');
+    while (::write(fd, block.data(), block.size()) > 0) {}
+    while (::write(fd, "f", 1) > 0) {}
+    ::close(fd);
+  }
+  void unfill() { fs::remove(at_ / "filler"); }
+
+ private:
+  fs::path at_;
+  bool mounted_ = false;
+  std::string why_;
+};
+
+// The player's progress, written by a process that dies without closing the store, so the
+// latest values are still in the WAL and not in the main file.
+const PrefStore::Entry kProgress[] = {intEntry("Coins", 250), intEntry("Level", 3), intEntry("HighScore", 1200),
+                                      floatEntry("Volume", 0.4f)};
+
+void writeProgressAndDie(const fs::path& file) {
+  pid_t child = ::fork();
+  ASSERT_GE(child, 0);
+  if (child == 0) {
+    PrefStore* prefs = new PrefStore(file);  // never closed: the child dies holding it
+    for (int i = 0; i < 50; ++i) prefs->setString("filler" + std::to_string(i), std::string(100, 'x'));
+    for (const auto& e : kProgress) store(*prefs, e);
+    ::_exit(0);
+  }
+  int status = 0;
+  ::waitpid(child, &status, 0);
+  ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+  ASSERT_TRUE(fs::exists(file.string() + "-wal"));
+}
+
+struct UnwritableCase {
+  const char* name;
+  bool needsTmpfs;
+  // Makes the store unwritable; returns a way to undo that, or nothing when the test must skip.
+  std::function<std::function<void()>(const fs::path& file, Tmpfs* tmpfs)> block;
+};
+
+const UnwritableCase kUnwritable[] = {
+    {"ShmBlocked", false,
+     [](const fs::path& file, Tmpfs*) -> std::function<void()> {
+       const fs::path shm = file.string() + "-shm";
+       fs::remove(shm);
+       fs::create_directory(shm);
+       return [shm] { fs::remove(shm); };
+     }},
+    {"ReadOnlyFolder", true,
+     [](const fs::path&, Tmpfs* tmpfs) -> std::function<void()> {
+       if (!tmpfs->setReadOnly(true)) return {};
+       return [tmpfs] { tmpfs->setReadOnly(false); };
+     }},
+    {"DiskFull", true,
+     [](const fs::path&, Tmpfs* tmpfs) -> std::function<void()> {
+       tmpfs->fill();
+       return [tmpfs] { tmpfs->unfill(); };
+     }},
+    {"ReadOnlyFile", false,
+     [](const fs::path& file, Tmpfs*) -> std::function<void()> {
+       if (::geteuid() == 0) return {};  // root writes every file
+       fs::permissions(file, fs::perms::owner_read);
+       return [file] { fs::permissions(file, fs::perms::owner_read | fs::perms::owner_write); };
+     }},
+};
+
+void PrintTo(const UnwritableCase& c, std::ostream* os) { *os << c.name; }
+
+class PrefStoreUnwritableTest : public testing::TestWithParam<UnwritableCase> {};
+
+// The player keeps what was saved: the values show, the session plays on in memory, the file
+// stays where it is untouched, and the store says it cannot save.
+TEST_P(PrefStoreUnwritableTest, ReadsWhatIsSavedAndKeepsTheSessionInMemory) {
+  const UnwritableCase& c = GetParam();
+  TempDir dir;
+  std::optional<Tmpfs> tmpfs;
+  fs::path folder = dir.path();
+  if (c.needsTmpfs) {
+    folder = dir.path() / "mnt";
+    tmpfs.emplace(folder);
+    if (!tmpfs->mounted()) GTEST_SKIP() << "cannot mount a tmpfs here: " << tmpfs->why();
+  }
+  const fs::path file = folder / "prefs.sqlite3";
+  writeProgressAndDie(file);
+  if (HasFatalFailure()) return;
+  const std::string mainBefore = readBytes(file);
+  std::function<void()> undo = c.block(file, tmpfs ? &*tmpfs : nullptr);
+  if (HasFatalFailure()) return;
+  if (!undo) GTEST_SKIP() << "cannot block writes here";
+
   QuietLog quiet;
   engine::log::Capture capture;
   {
     PrefStore prefs(file);
-    EXPECT_EQ(prefs.getInt("Coins"), 250);
-    EXPECT_EQ(prefs.getFloat("Volume"), 0.4f);
-    prefs.setInt("Coins", 300);
+    for (const auto& e : kProgress) expectStored(prefs, e);
+    prefs.setInt("Coins", 300);  // a run's coins
+    prefs.setString("Name", "new");
+    EXPECT_EQ(prefs.getInt("Coins"), 300);
+    EXPECT_EQ(prefs.getString("Name"), "new");
+    EXPECT_EQ(prefs.getInt("Level"), 3);
+    EXPECT_FALSE(prefs.canSave());
+    EXPECT_EQ(prefs.list().size(), 50 + std::size(kProgress) + 1);
   }
-  EXPECT_EQ(asideFiles(dir.path()).size(), 1u);
   EXPECT_TRUE(capture.contains(file.string()));
-  PrefStore reopened(file);
-  EXPECT_EQ(reopened.getInt("Coins"), 300);
-  EXPECT_EQ(reopened.getFloat("Volume"), 0.4f);
+  EXPECT_TRUE(asideFiles(folder).empty());
+  undo();
+  // The WAL may hold the frames of a write the full disk cut short; they were never committed.
+  EXPECT_TRUE(readBytes(file) == mainBefore) << "the main file changed";
+
+  PrefStore later(file);  // space or rights are back: the saved values are all there
+  EXPECT_TRUE(later.canSave());
+  for (const auto& e : kProgress) expectStored(later, e);
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, PrefStoreUnwritableTest, testing::ValuesIn(kUnwritable),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+// A disk that fills during play: the session's changes stay readable in memory.
+TEST(PrefStoreTest, KeepsTheSessionInMemoryWhenTheDiskFillsDuringPlay) {
+  TempDir dir;
+  const fs::path folder = dir.path() / "mnt";
+  Tmpfs tmpfs(folder);
+  if (!tmpfs.mounted()) GTEST_SKIP() << "cannot mount a tmpfs here: " << tmpfs.why();
+  const fs::path file = folder / "prefs.sqlite3";
+  QuietLog quiet;
+  PrefStore prefs(file);
+  prefs.setInt("Coins", 250);
+  EXPECT_TRUE(prefs.canSave());
+  tmpfs.fill();
+  for (int i = 0; i < 20; ++i) prefs.setString("big" + std::to_string(i), std::string(20000, 'b'));
+  prefs.setInt("Coins", 300);
+  EXPECT_FALSE(prefs.canSave());
+  EXPECT_EQ(prefs.getInt("Coins"), 300);
+  EXPECT_EQ(prefs.getString("big19").size(), 20000u);
+  EXPECT_TRUE(asideFiles(folder).empty());
+}
+
+// Two instances starting on one fresh folder at the same moment: both values land and
+// neither takes the other's new store for a damaged one.
+TEST(PrefStoreTest, TwoProcessesCreatingTheStoreTogetherKeepBothValues) {
+  for (int round = 0; round < 40; ++round) {
+    SCOPED_TRACE("round " + std::to_string(round));
+    TempDir dir;
+    const fs::path file = dir.path() / "prefs.sqlite3";
+    int gate[2];
+    ASSERT_EQ(::pipe(gate), 0);
+    pid_t children[2];
+    for (int i = 0; i < 2; ++i) {
+      children[i] = ::fork();
+      ASSERT_GE(children[i], 0);
+      if (children[i] == 0) {
+        ::close(gate[1]);
+        char byte;
+        (void)::read(gate[0], &byte, 1);  // returns when the parent closes the gate
+        PrefStore prefs(file);
+        prefs.setInt("child" + std::to_string(i), i + 1);
+        ::_exit(prefs.canSave() && prefs.getInt("child" + std::to_string(i)) == i + 1 ? 0 : 1);
+      }
+    }
+    ::close(gate[0]);
+    ::close(gate[1]);
+    for (pid_t child : children) {
+      int status = 0;
+      ::waitpid(child, &status, 0);
+      EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+    }
+    PrefStore prefs(file);
+    EXPECT_EQ(prefs.getInt("child0"), 1);
+    EXPECT_EQ(prefs.getInt("child1"), 2);
+    EXPECT_TRUE(asideFiles(dir.path()).empty());
+  }
 }
 
 // ---- durability under SIGKILL ----------------------------------------------------------------
@@ -603,6 +812,30 @@ TEST(DataFolderErrorsTest, ExistingFolderKeepsItsMode) {
   fs::permissions(folder, mode);
   EXPECT_EQ(engine::resolveDataFolder(folder), folder);
   EXPECT_EQ(fs::status(folder).permissions(), mode);
+}
+
+// Others who can write in the folder could swap the store or the log for links or their own.
+TEST(DataFolderErrorsTest, RefusesAFolderOthersCanWriteIn) {
+  TempDir dir;
+  const fs::path folder = dir.path() / "shared";
+  fs::create_directory(folder);
+  using P = fs::perms;
+  for (P mode : {P::owner_all | P::group_all, P::owner_all | P::others_write | P::others_exec,
+                 P::all | P::sticky_bit}) {
+    fs::permissions(folder, mode);
+    SCOPED_TRACE(std::to_string(static_cast<int>(mode)));
+    try {
+      engine::resolveDataFolder(folder);
+      ADD_FAILURE() << "accepted";
+    } catch (const std::runtime_error& e) {
+      EXPECT_NE(std::string(e.what()).find("can be written by other users"), std::string::npos) << e.what();
+    }
+  }
+  fs::permissions(folder, P::owner_all);
+  EXPECT_EQ(engine::resolveDataFolder(folder), folder);
+  if (::geteuid() != 0) return;  // only root can hand the folder to someone else
+  ASSERT_EQ(::chown(folder.c_str(), 4321, 4321), 0);
+  EXPECT_THROW(engine::resolveDataFolder(folder), std::runtime_error);
 }
 
 TEST(DataFolderErrorsTest, ThrowsWhenTheFolderCannotBeMade) {

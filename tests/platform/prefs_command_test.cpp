@@ -76,6 +76,11 @@ const CommandCase kCases[] = {
     {"ListWithArgs", {"list", "all"}, 2, "", "usage:"},
     {"UnknownCommand", {"delete", "Coins"}, 2, "", "unknown command 'delete'"},
     {"NoCommand", {}, 2, "", "usage:"},
+    // Stored text reaches the terminal escaped: no control codes, no forged lines.
+    {"SetTerminalEscape", {"set", "Name", "string", "\x1b[2J\nFake\tint\t9"}, 0, "", "",
+     "Coins\tint\t250\nEmpty\tstring\t\nName\tstring\t\\x1b[2J\\nFake\\tint\\t9\nVolume\tfloat\t0.4\n"},
+    {"KeyWithNewline", {"set", "A\nB", "int", "1"}, 0, "", "",
+     "A\\nB\tint\t1\nCoins\tint\t250\nEmpty\tstring\t\nName\tstring\tZo\u00eb\nVolume\tfloat\t0.4\n"},
 };
 
 class PrefsCommandTest : public testing::TestWithParam<CommandCase> {};
@@ -97,6 +102,12 @@ TEST_P(PrefsCommandTest, ExitCodeAndOutput) {
 
 INSTANTIATE_TEST_SUITE_P(Cases, PrefsCommandTest, testing::ValuesIn(kCases),
                          [](const auto& info) { return std::string(info.param.name); });
+
+TEST(PrefsCommandEscapeTest, GetPrintsStoredControlCodesEscaped) {
+  engine::PrefStore store;
+  store.setString("Title", "ring\x07\\\x1b[31m");
+  EXPECT_EQ(run(store, {"get", "Title"}).out, "ring\\x07\\\\\\x1b[31m\n");
+}
 
 // What `get` prints must `set` back to the very same float.
 TEST(PrefsCommandFloatTest, PrintedFloatsReadBackBitExactly) {

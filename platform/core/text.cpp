@@ -1,0 +1,87 @@
+#include "platform/core/text.h"
+
+#include <cstdio>
+
+namespace engine {
+namespace {
+
+// Length of the well-formed UTF-8 sequence at `i`, or 0 for a stray or overlong byte.
+std::size_t sequenceAt(std::string_view s, std::size_t i) {
+  const auto byte = [&](std::size_t k) { return static_cast<unsigned char>(s[k]); };
+  const unsigned char b = byte(i);
+  if (b < 0x80) return 1;
+  std::size_t n;
+  unsigned char lo = 0x80, hi = 0xbf;  // the range of the second byte
+  if (b >= 0xc2 && b <= 0xdf) n = 2;
+  else if (b == 0xe0) n = 3, lo = 0xa0;
+  else if (b == 0xed) n = 3, hi = 0x9f;  // no surrogates
+  else if (b >= 0xe1 && b <= 0xef) n = 3;
+  else if (b == 0xf0) n = 4, lo = 0x90;
+  else if (b == 0xf4) n = 4, hi = 0x8f;
+  else if (b >= 0xf1 && b <= 0xf3) n = 4;
+  else return 0;
+  if (i + n > s.size()) return 0;
+  if (byte(i + 1) < lo || byte(i + 1) > hi) return 0;
+  for (std::size_t k = 2; k < n; ++k)
+    if ((byte(i + k) & 0xc0) != 0x80) return 0;
+  return n;
+}
+
+void appendHex(std::string& out, const char* format, unsigned value) {
+  char text[8];
+  std::snprintf(text, sizeof text, format, value);
+  out += text;
+}
+
+}  // namespace
+
+std::string printable(std::string_view text) {
+  std::string out;
+  out.reserve(text.size());
+  for (std::size_t i = 0; i < text.size();) {
+    const auto b = static_cast<unsigned char>(text[i]);
+    const std::size_t n = sequenceAt(text, i);
+    if (n == 0) {
+      appendHex(out, "\\x%02x", b);
+      ++i;
+      continue;
+    }
+    if (n == 2 && b == 0xc2 && static_cast<unsigned char>(text[i + 1]) < 0xa0) {
+      appendHex(out, "\\u%04x", static_cast<unsigned char>(text[i + 1]));  // C1: U+0080..U+009F
+    } else if (n > 1) {
+      out.append(text, i, n);
+    } else if (b == '\\') {
+      out += "\\\\";
+    } else if (b == '\n') {
+      out += "\\n";
+    } else if (b == '\t') {
+      out += "\\t";
+    } else if (b == '\r') {
+      out += "\\r";
+    } else if (b < 0x20 || b == 0x7f) {
+      appendHex(out, "\\x%02x", b);
+    } else {
+      out += static_cast<char>(b);
+    }
+    i += n;
+  }
+  return out;
+}
+
+std::string clipUtf8(std::string_view text, std::size_t maxChars) {
+  if (maxChars == 0) return {};
+  // Where each of the first maxChars characters ends; the cut goes before the last one.
+  std::size_t i = 0, chars = 0, beforeLast = 0;
+  while (i < text.size() && chars < maxChars) {
+    beforeLast = i;
+    const std::size_t n = sequenceAt(text, i);
+    i += n == 0 ? 1 : n;
+    ++chars;
+  }
+  if (i >= text.size()) return std::string(text);
+  std::string out(text.substr(0, beforeLast));
+  out += "\u2026";
+  return out;
+}
+
+}  // namespace engine

@@ -1,0 +1,19 @@
+#pragma once
+// Text from disk or a player's data, made safe to show: on a terminal, in a log, on screen.
+#include <cstddef>
+#include <string>
+#include <string_view>
+
+namespace engine {
+
+/// The text with every byte a terminal could act on written as an escape: C0 controls and DEL
+/// as \n, \t, \r or \xNN, a backslash as \\, C1 controls as \u0080..\u009f and bytes that are
+/// not UTF-8 as \xNN. Everything else (printable UTF-8) is kept, so the result is one line
+/// that reads back unambiguously.
+std::string printable(std::string_view text);
+
+/// At most `maxChars` UTF-8 characters of the text, an ellipsis ("…") taking the last place
+/// when it is cut. Never splits a character; stray bytes count as one character each.
+std::string clipUtf8(std::string_view text, std::size_t maxChars);
+
+}  // namespace engine
