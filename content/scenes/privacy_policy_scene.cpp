@@ -4,11 +4,9 @@
 #include "content/screens/screens.h"
 #include "content/ui/ui_kit.h"
 #include "game/frontend/scene_loaders.h"
-#include "platform/render/render_components.h"
 
 namespace content {
 
-using engine::Color;
 using engine::GameObject;
 using engine::Ref;
 
@@ -25,20 +23,10 @@ constexpr const char* kPolicyText =
 }  // namespace
 
 void buildPrivacyPolicyScene(engine::World& w) {
-  makeAudioManager(w);  // removes itself when the surviving manager is already there
-
-  GameObject& cam = w.createObject("Main Camera");
-  cam.setTag("MainCamera");
-  cam.addComponent<engine::Camera>().backgroundColor = Color::rgb(46, 76, 154);
-
-  GameObject& canvas = ui::canvas(w, "Canvas");
-  ui::rectOf(ui::image(w, canvas, "Backdrop", "gen:cover_sky")).stretch();
+  GameObject& canvas = menuSceneCanvas(w);
   GameObject& card = ui::image(w, canvas, "Card", "ui/panel.svg");
   ui::rectOf(card).place({0.5f, 0.5f}, {0.f, 40.f}, {1560.f, 860.f});
-  GameObject& ribbon = ui::image(w, card, "Banner", "ui/title_banner.svg");
-  ribbon.getComponent<engine::Image>()->raycastTarget = false;
-  ui::rectOf(ribbon).place({0.5f, 0.f}, {0.f, -20.f}, {820.f, 820.f * 170.f / 640.f});
-  ui::rectOf(ui::label(w, ribbon, "Title", "Your privacy", 84.f).gameObject()).anchoredPosition = {0.f, -14.f};
+  ui::banner(w, card, "Your privacy");
 
   auto& text = ui::label(w, card, "PolicyText", kPolicyText, 46.f, ui::palette::ink);
   text.shadow = false;

@@ -15,6 +15,10 @@ namespace content {
 void buildSettingsBody(engine::World& w, engine::GameObject& body);
 void buildMessageBody(engine::World& w, engine::GameObject& body);
 
+/// What every menu scene starts with (the policy, the screen scenes): the audio manager, a
+/// camera and the canvas over the cover's sky. Returns the canvas.
+engine::GameObject& menuSceneCanvas(engine::World& w);
+
 /// Adds a `Loader` pointed at `loader` to the button's object; a click calls `method` on it.
 template <class Loader>
 Loader& bindLoader(engine::Button& button, game::SceneLoader& loader, void (Loader::*method)()) {

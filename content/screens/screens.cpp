@@ -59,10 +59,7 @@ void buildScreenBody(engine::World& w, GameObject& body, Screen screen, game::Sc
 GameObject& screenCard(engine::World& w, GameObject& parent, Screen screen, game::SceneLoader* ownScene) {
   GameObject& card = ui::image(w, parent, "Card", "ui/panel.svg");
   ui::rectOf(card).place({0.5f, 0.5f}, {0.f, 50.f}, {1640.f, 900.f});
-  GameObject& ribbon = ui::image(w, card, "Banner", "ui/title_banner.svg");
-  ribbon.getComponent<engine::Image>()->raycastTarget = false;
-  ui::rectOf(ribbon).place({0.5f, 0.f}, {0.f, -20.f}, {820.f, 820.f * 170.f / 640.f});
-  ui::rectOf(ui::label(w, ribbon, "Title", screenTitle(screen), 84.f).gameObject()).anchoredPosition = {0.f, -14.f};
+  ui::banner(w, card, screenTitle(screen));
 
   GameObject& body = ui::group(w, card, "Body");
   engine::UIRect& bodyRect = ui::rectOf(body);
@@ -96,17 +93,18 @@ engine::Button& screenSceneButton(engine::World& w, GameObject& parent, Screen s
   return loaderButton(w, parent, screen, loader, &game::VehiclesSceneLoader::LoadVehiclesScene);
 }
 
-void buildScreenScene(engine::World& w, Screen screen) {
+GameObject& menuSceneCanvas(engine::World& w) {
   makeAudioManager(w);  // removes itself when the surviving manager is already there
-
   GameObject& cam = w.createObject("Main Camera");
   cam.setTag("MainCamera");
   cam.addComponent<engine::Camera>().backgroundColor = Color::rgb(46, 76, 154);
-
   GameObject& canvas = ui::canvas(w, "Canvas");
-  GameObject& sky = ui::image(w, canvas, "Backdrop", "gen:cover_sky");
-  ui::rectOf(sky).stretch();
+  ui::rectOf(ui::image(w, canvas, "Backdrop", "gen:cover_sky")).stretch();
+  return canvas;
+}
 
+void buildScreenScene(engine::World& w, Screen screen) {
+  GameObject& canvas = menuSceneCanvas(w);
   screenCard(w, canvas, screen);
 
   game::SceneLoader& loader = addSceneLoader(w);

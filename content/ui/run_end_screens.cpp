@@ -36,16 +36,6 @@ GameObject& card(engine::World& w, GameObject& parent, Vec2 size, float centreY 
   return c;
 }
 
-/// The red ribbon across the top edge of a card, with its title.
-engine::Label& banner(engine::World& w, GameObject& card, const std::string& text, float width = 820.f) {
-  GameObject& ribbon = ui::image(w, card, "Banner", "ui/title_banner.svg");
-  ribbon.getComponent<engine::Image>()->raycastTarget = false;
-  ui::rectOf(ribbon).place({0.5f, 0.f}, {0.f, -10.f}, {width, width * 170.f / 640.f});
-  auto& title = ui::label(w, ribbon, "Title", text, 84.f);
-  ui::rectOf(title.gameObject()).anchoredPosition = {0.f, -14.f};
-  return title;
-}
-
 engine::Label& inkLabel(engine::World& w, GameObject& parent, const std::string& name, const std::string& text,
                         float size) {
   auto& l = ui::label(w, parent, name, text, size, ui::palette::ink);
@@ -95,7 +85,7 @@ engine::Label& statRow(engine::World& w, GameObject& parent, const std::string& 
 void buildRevivePrompt(engine::World& w, GameObject& canvas, game::GameOver& over, const Ref<game::GameOver>& overRef) {
   GameObject& root = screen(w, canvas, "ReviveSlider");
   GameObject& c = card(w, root, {1040.f, 780.f}, 40.f);
-  banner(w, c, "Revive?");
+  ui::banner(w, c, "Revive?");
   auto& hint = inkLabel(w, c, "Hint", "Keep flying from where you crashed", 44.f);
   hint.bold = false;
   ui::rectOf(hint.gameObject()).place({0.5f, 0.f}, {0.f, 215.f}, {900.f, 70.f});
@@ -173,7 +163,7 @@ engine::ParticleSystem& confettiEmitter(engine::World& w, GameObject& parent, co
 void buildLevelUp(engine::World& w, GameObject& canvas, game::GameOver& over, const Ref<game::GameOver>& overRef) {
   GameObject& root = screen(w, canvas, "LevelUpPanel", Color::rgb(10, 16, 40, 90));
   GameObject& c = card(w, root, {980.f, 700.f}, 40.f);
-  banner(w, c, "LEVEL UP!");
+  ui::banner(w, c, "LEVEL UP!");
   auto& sub = inkLabel(w, c, "Subtitle", "Every mission done. Your reward:", 46.f);
   sub.bold = false;
   ui::rectOf(sub.gameObject()).place({0.5f, 0.f}, {0.f, 235.f}, {900.f, 70.f});
@@ -222,7 +212,7 @@ void buildNewLevel(engine::World& w, GameObject& canvas, game::GameOver& over, c
   GameObject& c = card(w, root, {1240.f, 760.f}, 40.f);
   c.getComponent<engine::Image>()->raycastTarget = false;
   auto& view = root.addComponent<NewLevelPanelView>();
-  view.levelTitle = &banner(w, c, "LEVEL", 900.f);
+  view.levelTitle = &ui::banner(w, c, "LEVEL", 900.f);
   auto& sub = inkLabel(w, c, "Subtitle", "Your new missions", 48.f);
   ui::rectOf(sub.gameObject()).place({0.5f, 0.f}, {0.f, 250.f}, {1000.f, 70.f});
   for (int i = 0; i < kMissionLines; ++i) {
@@ -244,7 +234,7 @@ void buildNewLevel(engine::World& w, GameObject& canvas, game::GameOver& over, c
 void buildGameOverCard(engine::World& w, GameObject& canvas, game::GameOver& over, const Ref<game::GameOver>& overRef) {
   GameObject& root = screen(w, canvas, "GameOverPanel");
   GameObject& c = card(w, root, {1160.f, 860.f}, 40.f);
-  banner(w, c, "GAME OVER");
+  ui::banner(w, c, "GAME OVER");
 
   statRow(w, c, "ScoreRow", "SCORE", "ScoreValue", 175.f, 980.f);
   auto& coins = statRow(w, c, "CoinRow", "COINS", "CoinCollectedValue", 290.f, 980.f);

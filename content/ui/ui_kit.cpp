@@ -102,6 +102,15 @@ engine::Slider& slider(engine::World& w, GameObject& parent, const std::string& 
   return s;
 }
 
+engine::Label& banner(engine::World& w, GameObject& card, const std::string& text, float width) {
+  GameObject& ribbon = image(w, card, "Banner", "ui/title_banner.svg");
+  ribbon.getComponent<engine::Image>()->raycastTarget = false;
+  rectOf(ribbon).place({0.5f, 0.f}, {0.f, -10.f}, {width, width * 170.f / 640.f});
+  auto& title = label(w, ribbon, "Title", text, 84.f);
+  rectOf(title.gameObject()).anchoredPosition = {0.f, -14.f};
+  return title;
+}
+
 engine::Button& plainButton(engine::World& w, GameObject& parent, const std::string& name, const std::string& caption,
                             std::function<void()> onClick) {
   auto& b = button(w, parent, name, caption, "ui/button.svg", std::move(onClick));

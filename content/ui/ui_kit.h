@@ -40,6 +40,9 @@ engine::Button& iconButton(engine::World& w, engine::GameObject& parent, const s
 engine::Slider& slider(engine::World& w, engine::GameObject& parent, const std::string& name, const std::string& caption,
                        const std::string& icon);
 
+/// The red ribbon across the top edge of a card, with its title.
+engine::Label& banner(engine::World& w, engine::GameObject& card, const std::string& text, float width = 820.f);
+
 /// A caption on the left and a white box on the right that opens the list of `options`.
 /// The row is named "NAME Row", the dropdown itself `name`.
 engine::Dropdown& dropdown(engine::World& w, engine::GameObject& parent, const std::string& name,
