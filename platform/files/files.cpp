@@ -2,6 +2,7 @@
 
 #include <dirent.h>
 #include <fcntl.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -119,10 +120,12 @@ bool replaceFile(const std::string& path, std::span<const std::uint8_t> bytes, s
     why = "cannot write " + path + ": " + systemError();
     return false;
   }
+  // Held until the descriptor closes: tells a cleaner this temporary is in use.
+  ::flock(fd.get(), LOCK_EX | LOCK_NB);
   bool ok = writeAll(fd.get(), bytes);
   ok = ok && ::fsync(fd.get()) == 0;
-  ok = ::close(fd.release()) == 0 && ok;
   ok = ok && ::rename(temp.c_str(), path.c_str()) == 0;
+  ok = ::close(fd.release()) == 0 && ok;
   if (!ok) {
     why = "cannot write " + path + ": " + systemError();
     ::unlink(temp.c_str());
@@ -146,7 +149,13 @@ void removeStaleTemporaries(const std::string& path, std::chrono::seconds age) {
     struct stat st {};
     if (::fstatat(::dirfd(dir), entry.c_str(), &st, AT_SYMLINK_NOFOLLOW) != 0) continue;
     if (!S_ISREG(st.st_mode) || st.st_uid != ::geteuid() || st.st_mtime > before) continue;
-    // Removes the name only; even if it changed since the check, nothing is followed.
+    // A writer that is still at it holds its lock, however long it takes.
+    Fd file(::openat(::dirfd(dir), entry.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC));
+    struct stat opened {};
+    if (file.get() < 0 || ::fstat(file.get(), &opened) != 0 || opened.st_ino != st.st_ino ||
+        opened.st_dev != st.st_dev || ::flock(file.get(), LOCK_EX | LOCK_NB) != 0)
+      continue;
+    // Removes the name only; nothing is followed.
     ::unlinkat(::dirfd(dir), entry.c_str(), 0);
   }
   ::closedir(dir);

@@ -25,8 +25,8 @@ ReadResult readRegularFile(const std::string& path, std::size_t maxBytes, std::v
 bool replaceFile(const std::string& path, std::span<const std::uint8_t> bytes, std::string& why);
 
 /// Removes temporaries of replaceFile's naming for `path` that a killed writer left: regular
-/// files of this user, unchanged for at least `age` (younger ones may be another writer's,
-/// in flight). Links and anything else are left alone.
-void removeStaleTemporaries(const std::string& path, std::chrono::seconds age = std::chrono::minutes(10));
+/// files of this user, unchanged for at least `age` and not locked by a writer still at work
+/// (replaceFile holds a lock on its temporary). Links and anything else are left alone.
+void removeStaleTemporaries(const std::string& path, std::chrono::seconds age = std::chrono::minutes(1));
 
 }  // namespace engine::files

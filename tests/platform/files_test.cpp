@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 #include <fcntl.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -142,6 +143,7 @@ TEST(Files, StaleTemporariesAreRemovedSafely) {
       {"P.tmp-4242", false, true, true},     // a killed `progress write`
       {"P.tmp-Ab3xYz", false, true, true},   // this version's form
       {"P.tmp-fresh1", false, false, false}, // another writer's, in flight
+      {"P.tmp-locked", false, true, false},  // a slow writer's, still holding its lock
       {"P.tmp-link01", true, true, false},
       {"P.tmp-", false, true, false},
       {"P.tmp-a.b", false, true, false},
@@ -155,7 +157,10 @@ TEST(Files, StaleTemporariesAreRemovedSafely) {
       put(d / e.name, "partial");
     if (e.old) makeOld(d / e.name);
   }
+  const int writer = ::open((d / "P.tmp-locked").c_str(), O_RDONLY | O_CLOEXEC);
+  ASSERT_EQ(::flock(writer, LOCK_EX), 0);
   engine::files::removeStaleTemporaries((d / "P").string());
+  ::close(writer);
   for (const auto& e : entries) EXPECT_EQ(fs::symlink_status(d / e.name).type() == fs::file_type::not_found, e.removed) << e.name;
   EXPECT_EQ(testing_support::slurp(d / "victim"), "keep me");
   EXPECT_EQ(testing_support::slurp(d / "P"), "current");
