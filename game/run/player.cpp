@@ -119,6 +119,11 @@ void Player::removeBarrierLayer() {
   if (barrierCountLeft <= 0) setChildActive(barrierID, false);
 }
 
+bool Player::isShieldUp() const {
+  const engine::GameObject* field = gameObject().transform.child(static_cast<std::size_t>(shieldID));
+  return field && field->activeInHierarchy();
+}
+
 void Player::slowDown() {
   // The level is read now, not at the start of the run.
   if (csSlowDownSpeedStats* stats = objSlowDownStats.get())

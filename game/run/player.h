@@ -74,6 +74,8 @@ class Player : public engine::Component {
   void addCoinDoubler();
   void addBarrier();
   void removeBarrierLayer();
+  /// True while the timed shield's field is on.
+  bool isShieldUp() const;
   void slowDown();
 
  private:

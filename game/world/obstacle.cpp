@@ -45,7 +45,11 @@ void ObstacleContact::onTriggerEnter(engine::Collider2D& other) {
     destroyByContact();
     return;
   }
-  if (o.name() == "Shield") {
+  // The barrier's field reaches further than the shield's, so it meets every obstacle first:
+  // while the timed shield is up it takes the hit, and the one-hit barrier waits for later.
+  Player* balloon = playerOf(player_.get());
+  const bool shieldTakesIt = o.name() == "Shield" || (o.name() == "Barrier" && balloon && balloon->isShieldUp());
+  if (shieldTakesIt) {
     finished_ = true;
     if (auto* tracker = world().findObjectOfType<CurrentGoalHandler>()) tracker->destroyWithShield(objectType());
     destroyByContact();
@@ -55,7 +59,7 @@ void ObstacleContact::onTriggerEnter(engine::Collider2D& other) {
     finished_ = true;
     if (auto* tracker = world().findObjectOfType<CurrentGoalHandler>()) tracker->destroyWithBarrier(objectType());
     engine::instantiate(world(), explosion, gameObject().transform.position(), gameObject().transform.rotation());
-    if (Player* p = playerOf(player_.get())) p->removeBarrierLayer();
+    if (balloon) balloon->removeBarrierLayer();
     if (playsDestroySound()) playSound(world(), "rockdestroy");
     world().destroy(&gameObject());
   }

@@ -281,6 +281,29 @@ TEST_F(Obstacles, TheBarrierTakesOneHitAndTheNextObstacleKills) {
   EXPECT_EQ(progress(Goal::Type::DestroyWithBarrier, Kind::Mountain), 1);
 }
 
+TEST_F(Obstacles, WhileTheShieldIsUpItTakesTheHitAndTheBarrierIsKept) {
+  // As in the game, the barrier's field reaches further than the shield's, so it is met first.
+  barrier->getComponent<engine::CircleCollider2D>()->radius = 2.4f;
+  constexpr Vec2 kBarrierOnly{2.2f, 0.f};
+  shield->setActive(true);
+  barrier->setActive(true);
+  player->barrierCountLeft = 1;
+  obstacle(Kind::Meteor, kBarrierOnly);
+  frames(3);
+  EXPECT_EQ(progress(Goal::Type::DestroyWithShield, Kind::Meteor), 1);
+  EXPECT_EQ(progress(Goal::Type::DestroyWithBarrier, Kind::Meteor), 0);
+  EXPECT_EQ(player->barrierCountLeft, 1);
+  EXPECT_TRUE(barrier->activeSelf());
+  EXPECT_EQ(explosions(), 1u);
+
+  shield->setActive(false);  // the shield ran out: now the barrier takes its one hit
+  obstacle(Kind::Meteor, kBarrierOnly);
+  frames(3);
+  EXPECT_EQ(progress(Goal::Type::DestroyWithBarrier, Kind::Meteor), 1);
+  EXPECT_FALSE(barrier->activeSelf());
+  EXPECT_FALSE(dead());
+}
+
 TEST_F(Obstacles, TheBorderTakesAWholeGroupButAPieceLeavesAlone) {
   auto group = [&](Vec2 at) -> GameObject& {
     return world->build([&]() -> GameObject& {
