@@ -32,7 +32,7 @@ void Player::start() {
   coinManagerObj = world().findObjectOfType<CoinManager>();
 }
 
-void Player::update() {
+void Player::earlyUpdate() {
   GameStateManager* state = objStateManager.get();
   if (state && (state->CurrentState == ProcessState::Dead || state->CurrentState == ProcessState::WaitRevive)) {
     addForce = false;

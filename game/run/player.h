@@ -62,7 +62,8 @@ class Player : public engine::Component {
   std::int32_t shieldLvl = 0, shieldSec = 0;
 
   void start() override;
-  void update() override;
+  /// Touches are read before the frame's physics steps, so a touch thrusts in its own frame.
+  void earlyUpdate() override;
   void fixedUpdate() override;
 
   /// An obstacle touched the balloon: contacts with the obstacle layer stop and the run dies.

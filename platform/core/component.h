@@ -41,6 +41,9 @@ class Component : public Trackable {
   virtual void awake() {}
   virtual void onEnable() {}
   virtual void start() {}
+  /// Each frame after its input is read and before its physics steps: what the frame's
+  /// touches decide then acts in the same frame's steps.
+  virtual void earlyUpdate() {}
   virtual void fixedUpdate() {}
   virtual void update() {}
   virtual void lateUpdate() {}

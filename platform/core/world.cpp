@@ -283,6 +283,7 @@ void World::frame(float realSeconds) {
   if (onInputPhase) onInputPhase(*this);
 
   flushStarts();
+  runLive(&Component::earlyUpdate);
   while (fixedClock_ + Time::fixedDeltaTime <= clock_ + 1e-7) {
     fixedClock_ += Time::fixedDeltaTime;
     time_.fixedTime = static_cast<float>(fixedClock_);

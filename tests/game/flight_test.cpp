@@ -71,6 +71,17 @@ TEST_F(Flight, ATapIsAShortHopAndTheViewEdgesHoldTheBalloon) {
   EXPECT_GT(height(), -5.f) << "the bottom edge keeps it in view";
 }
 
+TEST_F(Flight, ATouchThrustsInThePhysicsStepOfItsOwnFrame) {
+  press("StartButton");
+  seconds(1.2f);  // falling fast, well above the bottom edge
+  auto* body = balloon()->getComponent<engine::Rigidbody2D>();
+  const float falling = body->velocity().y;
+  ASSERT_LT(falling, -1.f);
+  rt->input().pressDown(0, kField);
+  rt->frame(engine::Time::fixedDeltaTime);  // exactly one physics step in this frame
+  EXPECT_GT(body->velocity().y, falling + 0.1f) << "the step of the touch's frame already carries thrust";
+}
+
 TEST_F(Flight, TouchesOverTheUiNeverStartThrust) {
   press("StartButton");
   engine::GameObject* pause = world().find("PauseButton");

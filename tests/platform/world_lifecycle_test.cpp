@@ -16,7 +16,7 @@ constexpr float kFrame = 1.f / 60.f;
 std::vector<std::string> hooksOf(const Journal& j, const std::string& name) {
   std::vector<std::string> out;
   for (const auto& e : j.entries)
-    if (e.rfind(name + ":", 0) == 0 && e != name + ":fixed" && e != name + ":update" && e != name + ":late")
+    if (e.rfind(name + ":", 0) == 0 && e != name + ":early" && e != name + ":fixed" && e != name + ":update" && e != name + ":late")
       out.push_back(e.substr(name.size() + 1));
   return out;
 }
@@ -277,6 +277,20 @@ TEST(Engine, FixedStepsFollowScaledTime) {
   w.setTimeScale(1.f);
   w.frame(10.f);
   EXPECT_LE(w.time().deltaTime, engine::Time::maximumDeltaTime) << "a stall is capped";
+}
+
+TEST(Engine, TheEarlyHookRunsEveryFrameBeforeItsFixedSteps) {
+  Journal j;
+  World w;
+  w.createObject("o").addComponent<Probe>(j, "p");
+  w.frame(0.02f);
+  j.clear();
+  w.frame(0.02f);
+  EXPECT_EQ(j.entries, (std::vector<std::string>{"p:early", "p:fixed", "p:update", "p:late"}));
+  j.clear();
+  w.setTimeScale(0.f);
+  w.frame(0.02f);
+  EXPECT_EQ(j.entries, (std::vector<std::string>{"p:early", "p:update", "p:late"})) << "a pause still reads input";
 }
 
 // --- finds

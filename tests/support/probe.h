@@ -29,6 +29,7 @@ class Probe : public engine::Component {
   void awake() override { journal.add(name + ":awake"); }
   void onEnable() override { journal.add(name + ":enable"); }
   void start() override { journal.add(name + ":start"); }
+  void earlyUpdate() override { journal.add(name + ":early"); }
   void fixedUpdate() override { journal.add(name + ":fixed"); }
   void update() override { journal.add(name + ":update"); }
   void lateUpdate() override { journal.add(name + ":late"); }
