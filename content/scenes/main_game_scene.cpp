@@ -44,13 +44,15 @@ using engine::Vec2;
 
 namespace {
 
-// How the balloon flies: a tap is a short hop, holding climbs steadily, letting go sinks
-// gently. Terminal climb (thrust/mass - g*scale)/drag = 4.2 u/s, terminal fall g*scale/drag =
-// 2.4 u/s, and drag 2.5 answers a touch within about 0.4 s.
+// How the balloon flies: a tap is a short hop, holding climbs steadily, letting go sinks.
+// Terminal climb (thrust/mass - g*scale)/drag = 4.2 u/s and terminal fall g*scale/drag =
+// 2.4 u/s. What a tap gains in the end is fixed by those two speeds; the drag decides how
+// soon: at 6 the balloon answers within about 0.17 s, so a 100 ms tap turns a full fall
+// into a small hop instead of merely slowing it.
 constexpr float kBalloonMass = 1.f;
-constexpr float kBalloonGravityScale = 0.6f;
-constexpr float kBalloonDrag = 2.5f;
-constexpr float kBalloonThrust = 16.4f;
+constexpr float kBalloonGravityScale = 1.47f;
+constexpr float kBalloonDrag = 6.f;
+constexpr float kBalloonThrust = 39.6f;
 constexpr float kViewHalfHeight = 5.f;
 
 /// Solid edges just outside the top and bottom of the view keep the balloon on screen.

@@ -46,23 +46,45 @@ TEST_F(Flight, HoldingClimbsAndReleasingFalls) {
   EXPECT_FALSE(player()->addForce);
 }
 
-TEST_F(Flight, ATapIsAShortHopAndTheViewEdgesHoldTheBalloon) {
+TEST_F(Flight, AQuickTapHopsFromAHoverAndChecksAFall) {
+  struct TapCase {
+    const char* what;
+    bool fromHover;      // else falling at full speed
+    float minRise;       // highest point after the tap, above where it began
+    float minTopSpeed;   // fastest climb after the tap
+  };
+  const TapCase cases[] = {
+      {"from a hover it hops a visible step", true, 0.15f, 1.f},
+      {"mid-fall the fall stops and turns up", false, -1.f, 0.2f},
+  };
   press("StartButton");
-  seconds(0.5f);
-  balloon()->getComponent<engine::Rigidbody2D>()->setVelocity({0.f, 0.f});  // hovering
-  frames(1);
-  float before = height();
-  rt->input().pressDown(0, kField);
-  frames(6);
-  rt->input().release(0, kField);
-  float peak = before;
-  for (int i = 0; i < 60; ++i) {
-    frames(1);
-    peak = std::max(peak, height());
+  auto* body = balloon()->getComponent<engine::Rigidbody2D>();
+  for (const TapCase& c : cases) {
+    SCOPED_TRACE(c.what);
+    if (c.fromHover) {
+      body->setVelocity({0.f, 0.f});
+    } else {
+      balloon()->transform.setPosition(balloon()->transform.position() + engine::Vec2{0.f, 3.f - height()});
+      seconds(1.f);
+      ASSERT_LT(body->velocity().y, -2.f);
+    }
+    const float before = height();
+    float peak = before, topSpeed = -10.f;
+    rt->input().pressDown(0, kField);
+    for (int i = 0; i < 66; ++i) {
+      if (i == 6) rt->input().release(0, kField);  // held for 100 ms
+      frames(1);
+      peak = std::max(peak, height());
+      topSpeed = std::max(topSpeed, body->velocity().y);
+    }
+    EXPECT_GT(peak, before + c.minRise);
+    EXPECT_LT(peak, before + 1.2f) << "a tap hops, it does not launch";
+    EXPECT_GT(topSpeed, c.minTopSpeed);
   }
-  EXPECT_GT(peak, before + 0.05f);
-  EXPECT_LT(peak, before + 1.2f) << "a tap hops, it does not launch";
+}
 
+TEST_F(Flight, TheViewEdgesHoldTheBalloon) {
+  press("StartButton");
   rt->input().pressDown(0, kField);
   seconds(6.f);
   EXPECT_LT(height(), 5.f) << "the top edge keeps it in view";
