@@ -9,6 +9,7 @@
 
 #include "app/game_app.h"
 #include "bench/allocation_counter.h"
+#include "bench/flying_game.h"
 #include "content/scenes/scenes.h"
 #include "game/run/camera_movement.h"
 #include "game/run/game_state_manager.h"
@@ -19,20 +20,7 @@
 
 namespace {
 
-std::unique_ptr<engine::Runtime> flyingGame() {
-  engine::log::setQuiet(true);
-  auto rt = std::make_unique<engine::Runtime>(nullptr, nullptr, 7);
-  content::registerContent(rt->world());
-  rt->world().loadSceneNow(content::kBootScene);
-  for (int i = 0; i < 200 && rt->world().activeSceneName() != content::kMainGameScene; ++i) rt->frame(app::kHeadlessFrame);
-  rt->frame(app::kHeadlessFrame);
-  if (auto* state = rt->world().findObjectOfType<game::GameStateManager>()) state->StartGame();
-  rt->input().pressDown(0, {900.f, 600.f});  // the burner on: thrust every step
-  // The balloon must not die here, or the run stops: its contacts with obstacles are off.
-  rt->world().collisionMatrix().ignoreLayerCollision(7, 10, true);
-  for (int i = 0; i < 120; ++i) rt->frame(app::kHeadlessFrame);
-  return rt;
-}
+using bench::flyingGame;
 
 // One frame of exactly one fixed step (0.02 s) of a run in flight.
 void BM_MainSceneFixedStep(benchmark::State& state) {
