@@ -67,8 +67,12 @@ void SaveLoadProgress::Load() {
     engine::log::info("current level : " + std::to_string(level) + "save file level: " + std::to_string(loaded->lvl));
     CurrentGoalHandler* tracker = world().findObjectOfType<CurrentGoalHandler>();
     auto* levels = tracker ? &tracker->levelGoal.levels : nullptr;
-    if (levels && loaded->lvl == level && level >= 1 && level <= static_cast<std::int32_t>(levels->size()))
+    if (levels && loaded->lvl == level && level >= 1 && level <= static_cast<std::int32_t>(levels->size())) {
       (*levels)[static_cast<std::size_t>(level - 1)] = std::move(*loaded);
+      // A run saved on the game-over screen and never folded (the app was closed there) is
+      // folded now, before a new run's counts overwrite it; a folded file holds nothing to fold.
+      if (tracker->currentLevel == level) tracker->resetSingleRunProgressAddCumulative();
+    }
   }
   engine::log::info(world().services().platform->persistentDataPath);
 }

@@ -115,6 +115,28 @@ TEST_F(SaveLoad, AStoredLevelBelowOneSavesAndLoadsAsLevelOne) {
   }
 }
 
+// The game-over screen saves the run unfolded; an app closed there never reached the fold of
+// Restart or Home, and the next run overwrote that run's progress.
+TEST_F(SaveLoad, ARunSavedUnfoldedIsFoldedWhenLoaded) {
+  launch(2);
+  Goal& allTime = tracker().levelGoal.levels[1].goals[0];
+  allTime.progressValue = 20;
+  allTime.currentRunProgress = 37;
+  Goal& oneRun = tracker().levelGoal.levels[1].goals[1];
+  oneRun.timeFrame = Goal::TimeFrame::Run;
+  oneRun.currentRunProgress = 12;
+  saver().Save();
+  launch(2);
+  const auto& goals = tracker().levelGoal.levels[1].goals;
+  EXPECT_EQ(goals[0].progressValue, 57);
+  EXPECT_EQ(goals[0].currentRunProgress, 0) << "the next run starts its own count";
+  EXPECT_EQ(goals[1].progressValue, 0) << "a one-run goal starts again";
+  EXPECT_EQ(goals[1].currentRunProgress, 0);
+  saver().Save();
+  launch(2);
+  EXPECT_EQ(tracker().levelGoal.levels[1].goals[0].progressValue, 57) << "folded once, not at every load";
+}
+
 TEST_F(SaveLoad, LoadRulesLeaveTheCatalogueAsItIs) {
   struct Case {
     const char* what;
