@@ -108,10 +108,15 @@ Template range(std::string name, std::vector<Column> columns, int gapCoins = 0) 
             float right = 0.f;
             for (const Column& c : columns) right = std::max(right, c.x + c.width / 2);
             GameObject& root = rangeRoot(w, name, right + 0.3f);
-            for (const Column& c : columns) {
+            for (std::size_t i = 0; i < columns.size(); ++i) {
+              const Column& c = columns[i];
               if (!c.rockOnly) piece(w, root, *c.peak, c.x, c.gapCentre - c.gap / 2, c.width);
               if (!c.peakOnly) piece(w, root, *c.rock, c.x, c.gapCentre + c.gap / 2, c.width * 0.95f);
-              if (gapCoins > 0 && !c.peakOnly && !c.rockOnly)
+              if (gapCoins <= 0 || c.peakOnly || c.rockOnly) continue;
+              // The middle gap's arc is crowned with a diamond.
+              if (i == columns.size() / 2)
+                attachCrownedArcTo(w, root, attachment::kMountain, Vec2{c.x, c.gapCentre}, gapCoins);
+              else
                 attachCoinsTo(w, root, attachment::kMountain, Vec2{c.x, c.gapCentre}, gapCoins);
             }
             return root;
