@@ -21,6 +21,7 @@
 #include <vector>
 
 #include "platform/core/log.h"
+#include "platform/core/text.h"
 #include "platform/core/world.h"
 #include "platform/render/material.h"
 #include "platform/render/particles.h"
@@ -347,6 +348,18 @@ struct SdlRenderer::Impl {
     return &texts.emplace(std::move(key), t).first->second;
   }
 
+  // The top left of a surface too big for a texture; frees the original.
+  static SDL_Surface* cropped(SDL_Surface* s) {
+    SDL_Rect keep{0, 0, std::min(s->w, SdlRenderer::kMaxTextSide), std::min(s->h, SdlRenderer::kMaxTextSide)};
+    SDL_Surface* out = SDL_CreateRGBSurfaceWithFormat(0, keep.w, keep.h, 32, s->format->format);
+    if (out) {
+      SDL_SetSurfaceBlendMode(s, SDL_BLENDMODE_NONE);
+      SDL_BlitSurface(s, &keep, out, nullptr);
+    }
+    SDL_FreeSurface(s);
+    return out;
+  }
+
   bool renderText(Text& t, const std::string& content, int pt, bool bold, int wrap, int align) {
     if (t.rendered) return t.texture != nullptr;
     t.rendered = true;
@@ -360,6 +373,7 @@ struct SdlRenderer::Impl {
       TTF_SetFontWrappedAlign(f, align);
       s = TTF_RenderUTF8_Blended_Wrapped(f, content.c_str(), white, static_cast<Uint32>(wrap));
     }
+    if (s && (s->w > SdlRenderer::kMaxTextSide || s->h > SdlRenderer::kMaxTextSide)) s = cropped(s);
     if (s) {
       t.texture = makeTexture(r, s);
       t.w = s->w;
@@ -956,25 +970,60 @@ struct SdlRenderer::Impl {
     return 0.f;
   }
 
+  // Cuts the text after the lines a bounded texture can hold, judging wrapped paragraphs by
+  // their one-line width; the texture is cropped too, should word wrapping need more.
+  static std::string fitLines(TTF_Font* f, std::string text, int wrap) {
+    const int skip = std::max(1, TTF_FontLineSkip(f));
+    const long maxLines = std::max(1, SdlRenderer::kMaxTextSide / skip);
+    long lines = 0;
+    for (std::size_t start = 0; start <= text.size();) {
+      std::size_t end = text.find('\n', start);
+      if (end == std::string::npos) end = text.size();
+      int w = 0, h = 0;
+      long here = 1;
+      if (wrap > 0 && end > start && TTF_SizeUTF8(f, text.substr(start, end - start).c_str(), &w, &h) == 0)
+        here = std::max(1L, (static_cast<long>(w) + wrap - 1) / wrap);
+      if (lines + here > maxLines) {
+        // Keep the share of this paragraph that fits, cut on a character boundary.
+        std::size_t cut = start + static_cast<std::size_t>(static_cast<double>(end - start) *
+                                                           static_cast<double>(maxLines - lines) /
+                                                           static_cast<double>(here));
+        while (cut > 0 && (static_cast<unsigned char>(text[cut]) & 0xc0) == 0x80) --cut;
+        text.resize(cut);
+        text += "\u2026";
+        return text;
+      }
+      lines += here;
+      start = end + 1;
+    }
+    return text;
+  }
+
   void drawLabel(const Label& l, Rect rect, float scale) {
     if (l.text.empty() || l.color.a <= 0.f || !(rect.w >= 1.f)) return;
     float ptf = l.fontSize * scale;
     if (!finite(ptf)) return;
     int pt = std::clamp(static_cast<int>(std::lround(ptf)), 1, 512);
-    Text* line = text(l.text, pt, l.bold, -1, 0);
+    // Measuring and drawing cost grows with the text: a title from a file may be megabytes.
+    std::string shown = clipUtf8(l.text, SdlRenderer::kMaxTextChars);
+    Text* line = text(shown, pt, l.bold, -1, 0);
     if (!line) return;
     Text* t = line;
     int wrap = -1, align = 0;
-    bool multiline = l.text.find('\n') != std::string::npos;
+    bool multiline = shown.find('\n') != std::string::npos;
     if (multiline || static_cast<float>(line->w) > rect.w + 0.5f) {
-      wrap = static_cast<float>(line->w) > rect.w + 0.5f ? std::clamp(static_cast<int>(std::min(rect.w, 16384.f)), 1, 16384) : 0;
+      wrap = static_cast<float>(line->w) > rect.w + 0.5f
+                 ? std::clamp(static_cast<int>(std::min(rect.w, static_cast<float>(SdlRenderer::kMaxTextSide))), 1,
+                              SdlRenderer::kMaxTextSide)
+                 : 0;
       align = l.horizontal == Label::Align::Start ? TTF_WRAPPED_ALIGN_LEFT
               : l.horizontal == Label::Align::End ? TTF_WRAPPED_ALIGN_RIGHT
                                                   : TTF_WRAPPED_ALIGN_CENTER;
-      t = text(l.text, pt, l.bold, wrap, align);
+      if (TTF_Font* f = font(l.bold, pt)) shown = fitLines(f, std::move(shown), wrap);
+      t = text(shown, pt, l.bold, wrap, align);
       if (!t) return;
     }
-    if (!renderText(*t, l.text, pt, l.bold, wrap, align)) return;
+    if (!renderText(*t, shown, pt, l.bold, wrap, align)) return;
     float x = std::round(rect.x + alignOffset(l.horizontal, rect.w - static_cast<float>(t->w)));
     float y = std::round(rect.y + alignOffset(l.vertical, rect.h - static_cast<float>(t->h)));
     if (l.shadow) {

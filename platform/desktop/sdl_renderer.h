@@ -41,6 +41,11 @@ class SdlRenderer {
   static constexpr std::size_t kPictureBudget = 64u << 20;
   static constexpr std::size_t kTextBudget = 16u << 20;
 
+  /// A label draws at most this many characters (the last an ellipsis when cut) into a texture
+  /// no wider or taller than this many pixels, whatever text it is given.
+  static constexpr std::size_t kMaxTextChars = 2000;
+  static constexpr int kMaxTextSide = 4096;
+
  private:
   struct Impl;
   std::unique_ptr<Impl> impl_;

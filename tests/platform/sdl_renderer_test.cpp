@@ -852,5 +852,41 @@ TEST_F(SdlRendererText, SymbolsAndCombiningStrokesRender) {
   EXPECT_GT(countLit(rgb(kSky)), plain) << "the long stroke overlays the digits";
 }
 
+// Text from a file may be any length: what is drawn stays bounded in characters and in
+// texture size, so the frame finishes and the label still shows its start.
+TEST_F(SdlRendererText, HugeTextDrawsIntoABoundedTexture) {
+  struct Case {
+    const char* name;
+    std::string text;
+    float fontSize;
+  };
+  std::string words;
+  while (words.size() < 3'000'000) words += "a mission title ";
+  std::string lines;
+  for (int i = 0; i < 100'000; ++i) lines += "x\n";
+  const Case cases[] = {
+      {"200,000 characters", std::string(200'000, 'W'), 120.f},
+      {"3 MB of words", words, 120.f},
+      {"100,000 lines", lines, 120.f},
+      {"words in large type", words, 600.f},
+      {"words beyond the largest size", words, 6000.f},
+  };
+  constexpr std::size_t kMaxBytes = 4u * SdlRenderer::kMaxTextSide * SdlRenderer::kMaxTextSide;
+  camera();
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    if (canvas_) canvas_->setActive(false);
+    canvas_ = nullptr;
+    renderer_ = std::make_unique<SdlRenderer>(sdl_, std::filesystem::temp_directory_path());
+    label(c.text, {600.f, 900.f}, c.fontSize);
+    draw();
+    if (c.fontSize < 1000.f) {  // past that only a blank slice of the words shows
+      EXPECT_GT(countLit(rgb(kSky)), 0);
+    }
+    EXPECT_GE(renderer_->stats().texts, 1u);
+    EXPECT_LE(renderer_->stats().textBytes, kMaxBytes);
+  }
+}
+
 }  // namespace
 }  // namespace engine
