@@ -36,6 +36,23 @@ void HomeLevelBadge::onEnable() {
   if (l && prefs) l->text = "LEVEL " + std::to_string(game::keys::readClamped(*prefs, game::keys::PlayerLevel));
 }
 
+void SaveProblemNotice::update() {
+  const engine::PrefStore* prefs = world().services().prefs;
+  if (!prefs || prefs->canSave()) return;
+  if (engine::Label* note = exitNote.get(); note && note->text != kExitNote) note->text = kExitNote;
+  engine::GameObject* shown = notice.get();
+  if (shownFor_ < 0.f) {
+    shownFor_ = kSeconds;  // an earlier scene told the player already: nothing to show
+    if (world().find(kToldMarker)) return;
+    world().dontDestroyOnLoad(world().createObject(kToldMarker));
+    shownFor_ = 0.f;
+    if (shown) shown->setActive(true);
+  }
+  if (shownFor_ >= kSeconds) return;
+  shownFor_ += world().time().unscaledDeltaTime;
+  if (shownFor_ >= kSeconds && shown) shown->setActive(false);
+}
+
 namespace {
 
 constexpr float kMenuButtonCaption = 42.f;
@@ -108,7 +125,19 @@ GameObject& panel(engine::World& w, GameObject& parent, const std::string& name,
   return root;
 }
 
-GameObject& exitPopup(engine::World& w, GameObject& parent, game::PopupTween& tween, game::QuitManager& quit) {
+/// The notice, hidden until the store says it cannot save.
+GameObject& saveProblemNotice(engine::World& w, GameObject& parent) {
+  GameObject& pill = ui::image(w, parent, "SaveNotice", "", ui::palette::dim);
+  pill.getComponent<engine::Image>()->raycastTarget = false;
+  ui::rectOf(pill).place({0.5f, 0.f}, {0.f, 400.f}, {1500.f, 80.f});
+  auto& text = ui::label(w, pill, "Text", SaveProblemNotice::kText, 38.f, ui::palette::gold);
+  ui::rectOf(text.gameObject()).stretch();
+  pill.setActive(false);
+  return pill;
+}
+
+GameObject& exitPopup(engine::World& w, GameObject& parent, game::PopupTween& tween, game::QuitManager& quit,
+                      SaveProblemNotice& saveNotice) {
   GameObject& back = ui::image(w, parent, "ExitBackPanel", "", ui::palette::dim);
   ui::rectOf(back).stretch();
   GameObject& popup = ui::image(w, back, "ExitPopup", "ui/panel.svg");
@@ -121,6 +150,7 @@ GameObject& exitPopup(engine::World& w, GameObject& parent, game::PopupTween& tw
   note.shadow = false;
   note.bold = false;
   ui::rectOf(note.gameObject()).place({0.5f, 0.f}, {0.f, 230.f}, {900.f, 70.f});
+  saveNotice.exitNote = &note;
   Ref<game::PopupTween> tweenRef(&tween);
   Ref<game::QuitManager> quitRef(&quit);
   auto& stay = ui::button(w, popup, "ExitCancelButton", "STAY", "ui/button_green.svg", [tweenRef] {
@@ -218,7 +248,9 @@ GameObject& buildHomeScreen(engine::World& w, const HomeScreenLinks& links) {
       if (auto* x = t.get()) (x->*close)();
     });
 
-  exitPopup(w, home, popupTween, quit);
+  auto& saveNotice = master.addComponent<SaveProblemNotice>();
+  saveNotice.notice = &saveProblemNotice(w, master);
+  exitPopup(w, home, popupTween, quit, saveNotice);
   return home;
 }
 

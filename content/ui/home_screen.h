@@ -34,6 +34,24 @@ class ControlsHint : public engine::Component {
   void update() override;
 };
 
+/// Tells the player once per launch, while the menu shows, that the store keeps this session in
+/// memory only (a full disk, a read-only folder...), and stops the exit popup promising that
+/// everything is saved.
+class SaveProblemNotice : public engine::Component {
+ public:
+  engine::Ref<engine::GameObject> notice;
+  engine::Ref<engine::Label> exitNote;
+  static constexpr float kSeconds = 8.f;
+  /// An object that outlives scene loads once the player has been told.
+  static constexpr const char* kToldMarker = "SaveProblemTold";
+  static constexpr const char* kText = "Progress cannot be saved right now: this session's coins last until you quit.";
+  static constexpr const char* kExitNote = "This session's progress could not be saved.";
+  void update() override;
+
+ private:
+  float shownFor_ = -1.f;  // -1 until the player is told (or was, before this scene)
+};
+
 struct HomeScreenLinks {
   engine::Ref<game::GameStateManager> state;
   /// The camera that feeds the blur; shown only while a panel is open (or the pause menu up).

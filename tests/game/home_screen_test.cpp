@@ -2,16 +2,19 @@
 // the back key offers the exit popup only on the home screen, the touch prompt pulses.
 #include <gtest/gtest.h>
 
+#include "content/ui/home_screen.h"
 #include "content/ui/ui_kit.h"
 #include "game/economy/cs_load_coins.h"
 #include "game/frontend/exit_popup.h"
 #include "game/frontend/home_screen_transitions.h"
 #include "game/frontend/text_animation.h"
 #include "game/run/pause_menu.h"
+#include "platform/core/log.h"
 #include "platform/input/input.h"
 #include "platform/prefs/pref_store.h"
 #include "platform/ui/ui.h"
 #include "tests/support/game_fixture.h"
+#include "tests/support/process.h"
 
 namespace {
 
@@ -50,6 +53,7 @@ TEST_F(HomeScreen, OpensOnTheMenuWithEveryPanelClosedOffToTheRight) {
   EXPECT_FALSE(shown("HomeBlur"));
   EXPECT_FALSE(shown("BlurCamera")) << "the blur's camera draws nothing while no panel is open";
   EXPECT_FALSE(shown("ExitBackPanel"));
+  EXPECT_FALSE(shown("SaveNotice")) << "the store saves: nothing to tell";
   for (const auto& panel : {&csHomeScreenTransitions::missionsPanel, &csHomeScreenTransitions::messagePanel,
                             &csHomeScreenTransitions::settingsPanel, &csHomeScreenTransitions::shopPanel,
                             &csHomeScreenTransitions::powerupPanel}) {
@@ -278,6 +282,39 @@ TEST_F(HomeScreen, TheScoreBoardsFiguresAreCaptionedOnTheMenu) {
   press("StartButton");
   EXPECT_FALSE(shown("ScoreCaption")) << "the run's HUD goes without";
   EXPECT_FALSE(shown("BestCaption"));
+}
+
+// A store that cannot save (here: its folder is missing) keeps the session in memory; the
+// player hears of it once per launch, and the exit popup no longer says all is saved.
+class HomeScreenUnsaved : public testing_support::GameFixture {
+ protected:
+  void SetUp() override {
+    engine::log::setQuiet(true);
+    boot(std::make_unique<engine::PrefStore>(dir / "missing" / "prefs.sqlite3"));
+    ASSERT_FALSE(rt->prefs().canSave());
+    toMainScene();
+  }
+  void TearDown() override { engine::log::setQuiet(false); }
+  bool shown(const char* name) { return world().find(name) != nullptr; }
+  testing_support::TempDir dir;
+};
+
+TEST_F(HomeScreenUnsaved, TellsThePlayerOnceThatProgressCannotBeSaved) {
+  ASSERT_TRUE(shown("SaveNotice"));
+  EXPECT_NE(world().find("SaveNotice")->transform.child(0)->getComponent<engine::Label>()->text.find("cannot be saved"),
+            std::string::npos);
+  rt->input().pressBack();
+  seconds(1.f);
+  EXPECT_EQ(world().find("ExitPopup")->transform.child(1)->getComponent<engine::Label>()->text,
+            content::SaveProblemNotice::kExitNote);
+  press("ExitCancelButton");
+  seconds(content::SaveProblemNotice::kSeconds);
+  EXPECT_FALSE(shown("SaveNotice")) << "it goes after a while";
+
+  world().loadSceneNow(content::kMainGameScene);  // home again after a run
+  frames(5);
+  EXPECT_TRUE(shown("MasterPanel"));
+  EXPECT_FALSE(shown("SaveNotice")) << "once per launch";
 }
 
 TEST(LoadCoins, ShowsAndStoresEachBalanceWithItsDefault) {
