@@ -44,7 +44,7 @@ bool countsPickups(const Goal& g) {
 /// How the pilot treats pickups at `metres` into run number `run` of a level. Chasing or
 /// dodging coins costs distance, so while a long flight is also wanted every other run just flies.
 app::Pickups planFor(const LevelGoal& level, int run, std::int32_t metres) {
-  bool seek = false, untouchedGroups = false, longFlight = false;
+  bool seek = false, untouchedGroups = false, longFlight = false, exactCount = false;
   std::int32_t coinFree = 0;
   for (const Goal& g : level.goals) {
     if (g.isAchieved) continue;
@@ -53,7 +53,10 @@ app::Pickups planFor(const LevelGoal& level, int run, std::int32_t metres) {
     // Keeping clear of coins passes groups untouched, and a graze takes one or two.
     if (g.type == Type::CollectXCoinfromYGroup && g.purchaseIndex <= 2) untouchedGroups = true;
     if (g.type == Type::CoverXDistance && g.timeFrame == Goal::TimeFrame::Run) longFlight = true;
+    if (g.type == Type::CollectXCoinfromYGroup && g.purchaseIndex > 2) exactCount = true;
   }
+  // A few coins from a group: chasing them all takes too many, so some runs only fly through.
+  if (exactCount && run % 2 == 1) return app::Pickups::Ignore;
   const app::Pickups otherwise = seek ? app::Pickups::Seek : app::Pickups::Ignore;
   if (coinFree > 0) return metres <= coinFree ? app::Pickups::Avoid : otherwise;
   if (longFlight && run % 2 == 1) return app::Pickups::Ignore;

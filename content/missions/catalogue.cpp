@@ -196,8 +196,8 @@ Levels missionCatalogue() {
   };
   // Power-ups appear only once bought, so they wait until a few rewards are in; the barrier
   // costs 10,000 coins and waits longest. Seasons turn only in a run: rain about 300 m in,
-  // winter about 1,000 m. Single runs top out near 1,200 m, where a careful player gets about
-  // one run in fifteen; run totals stay within some thirty runs of the level they belong to.
+  // winter about 1,000 m. Single runs top out at 1,500 m, which a careful player passes about
+  // one run in ten; run totals stay within some thirty runs of the level they belong to.
   std::vector<Entry> authored{
       {100, kCoins, {playGames(1), fly(100, Run), coins(10, Total)}},
       {5, kShards, {flyBalloon(0), fly(200, Run), coins(30, Run)}},
@@ -217,22 +217,22 @@ Levels missionCatalogue() {
       {600, kCoins,
        {attachedCoins(attachment::kOtherBalloon, 10), smashWithShield(Obj::Shuriken, 2), grab(PU::CoinDouble, 3)}},
       {30, kShards, {coins(150, Run), flyBalloon(4), exactlyFromGroups(2, 3)}},
-      {60, kAICoins, {fly(1050, Run), grab(PU::Shield, 5), attachedDiamonds(attachment::kCloud, 2)}},
+      {60, kAICoins, {fly(1100, Run), grab(PU::Shield, 5), attachedDiamonds(attachment::kCloud, 2)}},
       {800, kCoins, {flyWithoutCoin(250), smashWithShield(Obj::Mountain, 5), diamonds(10, Total)}},
       {40, kShards, {attachedCoins(attachment::kCloud, 20), emptyGroups(15), fly(10000, Total)}},
-      {75, kAICoins, {fly(1100, Run), flyBalloon(6), coins(180, Run)}},
+      {75, kAICoins, {fly(1200, Run), flyBalloon(6), coins(180, Run)}},
       {1000, kCoins, {attachedCoins(attachment::kMountain, 25), grab(PU::SlowDown, 6), emptyGroups(3, Run)}},
-      {50, kShards, {fly(1100, Run), smashWithShield(Obj::Meteor, 3), exactlyFromGroups(1, 5)}},
+      {50, kShards, {fly(1300, Run), smashWithShield(Obj::Meteor, 3), exactlyFromGroups(1, 5)}},
       {100, kAICoins, {breakWithBarrier(Obj::Mountain, 1), coins(1200, Total), flyWithoutCoin(300)}},
       {1500, kCoins, {grab(PU::Barrier, 2), coins(200, Run), flyBalloon(12)}},
-      {60, kShards, {fly(1150, Run), diamonds(5, Run), smashWithShield(Obj::Witch, 3)}},
+      {60, kShards, {fly(1400, Run), diamonds(5, Run), smashWithShield(Obj::Witch, 3)}},
       {125, kAICoins, {surviveUntil(kRain), breakWithBarrier(Obj::Meteor, 2), attachedCoins(attachment::kMountain, 30)}},
-      {2000, kCoins, {fly(1150, Run), fly(12000, Total), playGames(25)}},
+      {2000, kCoins, {fly(1400, Run), fly(12000, Total), playGames(25)}},
       {75, kShards,
        {flyWithoutCoin(300), breakWithBarrier(Obj::Witch, 1), attachedDiamonds(attachment::kMountain, 5)}},
       {150, kAICoins, {coins(220, Run), smashWithShield(Obj::Shuriken, 4), flyBalloon(14)}},
-      {2500, kCoins, {fly(1200, Run), coins(2000, Total), breakWithBarrier(Obj::Shuriken, 1)}},
-      {100, kShards, {surviveUntil(kWinter), fly(1200, Run), diamonds(50, Total)}},
+      {2500, kCoins, {fly(1500, Run), coins(2000, Total), breakWithBarrier(Obj::Shuriken, 1)}},
+      {100, kShards, {surviveUntil(kWinter), fly(1500, Run), diamonds(50, Total)}},
       {200, kAICoins, {coins(240, Run), fly(15000, Total), flyBalloon(20)}},
   };
 
