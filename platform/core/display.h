@@ -18,9 +18,11 @@ class Display {
  public:
   int width = 1280;
   int height = 720;
-  /// Frames per second the driver aims for; -1 lets it run as fast as vsync allows.
+  /// Frames per second the window paces to, held to 15..240; 0 or negative paces to the
+  /// display's refresh rate (60 when it is unknown).
   int targetFrameRate = -1;
-  /// Multiplies the render resolution (1 full, 0.75, 0.5); the desktop renders at that scale.
+  /// The fraction of the window's pixels the world is drawn at (1 full, 0.75, 0.5), held to
+  /// 0.25..1; the UI is always drawn at full resolution.
   float resolutionScale = 1.f;
   bool neverSleep = false;
   bool iOS = false;

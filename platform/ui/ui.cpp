@@ -279,7 +279,8 @@ void UISystem::collectFocusable(float screenW, float screenH) {
 
 void UISystem::routeKeys(const Input& input, float screenW, float screenH) {
   Selectable* focus = focus_.get();
-  if (focus && !(focus->isLive() && focus->interactable)) setFocus(focus = nullptr);
+  // Gone, switched off or covered (a popup over it): the frame must not show through.
+  if (focus && !reachable(*focus, screenW, screenH)) setFocus(focus = nullptr);
   if (input.navigation().empty() && !input.submitPressed()) return;
   collectFocusable(screenW, screenH);
   auto centre = [&](Selectable* s) { return s->gameObject().getComponent<UIRect>()->screenRect(screenW, screenH).center(); };

@@ -102,6 +102,18 @@ TEST_F(FocusFixture, FocusGoesWhenItsControlDoesOrATouchBegins) {
   EXPECT_TRUE(clicks.empty());
 
   EXPECT_EQ(move(NavMove::Next), "B");
+  GameObject* popup = nullptr;
+  w.build([&] {
+    popup = &w.createObject("Popup", canvas);
+    popup->addComponent<UIRect>().stretch();
+    popup->addComponent<Image>();
+  });
+  frame();
+  EXPECT_EQ(focus(), "") << "a popup over the focused control takes the focus away";
+  w.destroy(popup);
+  frame();
+
+  EXPECT_EQ(move(NavMove::Next), "B");
   frame([](Input& in) { in.pressDown(0, {1800.f, 1000.f}); });
   EXPECT_EQ(focus(), "") << "pointing again hides the key focus";
   frame([](Input& in) { in.release(0, {1800.f, 1000.f}); });
