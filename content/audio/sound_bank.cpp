@@ -36,6 +36,17 @@ Patch bellPatch(float decay) {
   return p;
 }
 
+/// The fanfares' detuned, filtered saw, its filter opening at each note-on.
+Patch brassPatch(float detuneCents, float cutoff, Adsr env) {
+  Patch p;
+  p.wave = Wave::Saw;
+  p.detuneCents = detuneCents;
+  p.cutoff = cutoff;
+  p.cutoffEnv = 5.f;
+  p.env = env;
+  return p;
+}
+
 // ---- Sounds
 
 engine::ClipPtr coin() {
@@ -55,12 +66,7 @@ engine::ClipPtr coin() {
 
 engine::ClipPtr missionComplete() {
   Track t(1.3, false);
-  Patch brass;
-  brass.wave = Wave::Saw;
-  brass.detuneCents = 7.f;
-  brass.cutoff = 1.5f;
-  brass.cutoffEnv = 5.f;
-  brass.env = {0.012f, 0.18f, 0.65f, 0.12f};
+  const Patch brass = brassPatch(7.f, 1.5f, {0.012f, 0.18f, 0.65f, 0.12f});
   Patch lead = brass;
   lead.vibratoHz = 5.5f;
   lead.vibratoCents = 18.f;
@@ -221,6 +227,77 @@ engine::ClipPtr gameOver() {
   note(t, 0.56, 0.22f, hz(44), 0.3f, bass);  // Ab2 under the Eb...
   note(t, 0.84, 0.45f, hz(48), 0.3f, bass);  // ...settling on C3
   return finish("gameover", t, 0.72f);
+}
+
+engine::ClipPtr burner() {
+  // The burner's roar as a seamless loop: a low, breathy rush of filtered noise that flutters
+  // like a flame. Every modulation completes whole cycles over the loop, so the seam is
+  // invisible, and the whole-track filters wrap round it too.
+  constexpr double kLoop = 1.0;
+  Track t(kLoop, true);
+  const std::size_t n = t.size();
+  Noise noise(0xF1A3Eu);
+  std::vector<float>& s = t.samples();
+  for (std::size_t i = 0; i < n; ++i) {
+    const float u = static_cast<float>(i) / static_cast<float>(n);  // 0..1 over the loop
+    const float flutter = 0.78f + 0.12f * sine01(u * 9.f) + 0.07f * sine01(u * 23.f + 0.3f) + 0.03f * sine01(u * 41.f);
+    s[i] = noise.next() * flutter;
+  }
+  lowPass(t, 900.f);
+  lowPass(t, 1400.f);
+  // The low body of the flame, also whole cycles over the loop.
+  Oscillator rumble(Wave::Triangle);
+  for (std::size_t i = 0; i < n; ++i) {
+    const float u = static_cast<float>(i) / static_cast<float>(n);
+    t.add(i, 0.05f * rumble.next(55.f) * (0.8f + 0.2f * sine01(u * 5.f)));
+  }
+  return finish("burner", t, 0.6f);
+}
+
+engine::ClipPtr click() {
+  // A short, soft tick: a woody blip with a breath of noise at its front.
+  Track t(0.07, false);
+  Patch blip;
+  blip.wave = Wave::Sine;
+  blip.second = 0.25f;
+  blip.env = {0.001f, 0.035f, 0.f, 0.02f};
+  sweptNote(t, 0.0, 0.03f, Sweep{1900.f, 1250.f, 0.03f}, 0.7f, blip);
+  Noise noise(0xC11Cu);
+  HighPass hp(2500.f);
+  const std::size_t n = Track::index(0.006);
+  for (std::size_t i = 0; i < n; ++i) {
+    const float k = static_cast<float>(i) / static_cast<float>(n);
+    t.add(i, hp.process(noise.next()) * std::min(1.f, k * 20.f) * (1.f - k) * 0.25f);
+  }
+  return finish("click", t, 0.6f);
+}
+
+engine::ClipPtr levelUp() {
+  // A rising fanfare, brighter and longer than a mission's: up the major scale to a held chord.
+  Track t(1.9, false);
+  const Patch brass = brassPatch(9.f, 1.6f, {0.015f, 0.16f, 0.7f, 0.12f});
+  const int climb[] = {60, 64, 67, 72, 67, 72, 76};  // C4 E4 G4 C5, G4 C5 E5
+  const double at[] = {0.0, 0.11, 0.22, 0.33, 0.5, 0.58, 0.66};
+  for (int i = 0; i < 7; ++i) note(t, at[i], i == 3 ? 0.13f : 0.08f, hz(climb[i]), 0.3f, brass);
+  const double land = 0.78;
+  Patch lead = brass;
+  lead.vibratoHz = 5.f;
+  lead.vibratoCents = 15.f;
+  lead.vibratoDelay = 0.2f;
+  lead.env.release = 0.35f;
+  note(t, land, 0.7f, hz(79), 0.42f, lead);  // G5
+  Patch chord = brass;
+  chord.cutoff = 1.2f;
+  chord.env = {0.04f, 0.3f, 0.6f, 0.35f};
+  for (int m : {60, 64, 67, 72}) note(t, land, 0.75f, hz(m), 0.14f, chord);
+  Patch bass;
+  bass.wave = Wave::Triangle;
+  bass.env = {0.01f, 0.3f, 0.7f, 0.3f};
+  note(t, land, 0.75f, hz(36), 0.35f, bass);
+  kick(t, land, 0.4f);
+  snare(t, land, 0.18f, 0x1E7Eu);
+  for (int i = 0; i < 6; ++i) note(t, land + 0.08 * i, 0.02f, hz(96 + (i % 3) * 4), 0.06f, bellPatch(0.2f));
+  return finish("levelup", t, 0.85f);
 }
 
 // ---- Music
@@ -447,19 +524,23 @@ struct Entry {
   const char* name;
   engine::ClipPtr (*make)();
   bool music;
+  bool loop;
   std::once_flag once;
   engine::ClipPtr clip;
 };
 
 Entry g_entries[] = {
-    {"coin_pick_1", coin, false, {}, nullptr},
-    {"mission_complete", missionComplete, false, {}, nullptr},
-    {"powerup", powerup, false, {}, nullptr},
-    {"rockdestroy", rockDestroy, false, {}, nullptr},
-    {"witch", witch, false, {}, nullptr},
-    {"gameover", gameOver, false, {}, nullptr},
-    {"Idle", idle, true, {}, nullptr},
-    {"InGame", inGame, true, {}, nullptr},
+    {"coin_pick_1", coin, false, false, {}, nullptr},
+    {"mission_complete", missionComplete, false, false, {}, nullptr},
+    {"powerup", powerup, false, false, {}, nullptr},
+    {"rockdestroy", rockDestroy, false, false, {}, nullptr},
+    {"witch", witch, false, false, {}, nullptr},
+    {"gameover", gameOver, false, false, {}, nullptr},
+    {"burner", burner, false, true, {}, nullptr},
+    {"click", click, false, false, {}, nullptr},
+    {"levelup", levelUp, false, false, {}, nullptr},
+    {"Idle", idle, true, true, {}, nullptr},
+    {"InGame", inGame, true, true, {}, nullptr},
 };
 
 }  // namespace
@@ -478,6 +559,12 @@ std::vector<std::string> soundNames() {
   for (const Entry& e : g_entries)
     if (!e.music) names.emplace_back(e.name);
   return names;
+}
+
+bool loops(std::string_view name) {
+  for (const Entry& e : g_entries)
+    if (name == e.name) return e.loop;
+  return false;
 }
 
 std::vector<std::string> musicNames() {

@@ -12,8 +12,12 @@ namespace content {
 /// once per process; later calls return the same clip.
 engine::ClipPtr makeSound(std::string_view name);
 
-/// Short one-shots: "coin_pick_1", "mission_complete", "powerup", "rockdestroy", "witch", "gameover".
+/// The sound effects: the one-shots "coin_pick_1", "mission_complete", "powerup",
+/// "rockdestroy", "witch", "gameover", "click" (every button) and "levelup", and the burner's
+/// loop "burner".
 std::vector<std::string> soundNames();
+/// Whether the clip of that name is meant to loop (the music and the burner).
+bool loops(std::string_view name);
 /// Seamless loops: "Idle", "InGame".
 std::vector<std::string> musicNames();
 

@@ -18,6 +18,7 @@
 #include "game/missions/save_load_progress.h"
 #include "game/powerups/power_up_sliders.h"
 #include "game/powerups/upgrade_stats.h"
+#include "game/run/burner_sound.h"
 #include "game/run/camera_movement.h"
 #include "game/run/game_over.h"
 #include "game/run/game_state_manager.h"
@@ -151,6 +152,7 @@ void buildMainGameScene(engine::World& w) {
   player.objctPlayerShieldStats = &shield;
   player.objSlowDownStats = &slowDown;
   player.thrust = kBalloonThrust;
+  balloon.addComponent<game::BurnerSound>().player = &player;
 
   // The home screen's panels and the pause menu show the run blurred behind them: a second
   // camera draws the view into a texture for their backdrop, only while one of them shows.

@@ -7,6 +7,7 @@
 #include "game/audio_settings/cs_audio_manager.h"
 #include "platform/core/world.h"
 #include "platform/render/render_components.h"
+#include "platform/ui/ui.h"
 
 namespace content {
 
@@ -26,6 +27,11 @@ void registerContent(engine::World& world) {
     return true;
   }();
   (void)spritesReady;
+  // Every button clicks, whichever screen built it and however it was pressed.
+  if (engine::UISystem* ui = world.services().ui)
+    ui->onButtonClick = [&world](engine::Button&) {
+      if (auto* audio = world.findObjectOfType<game::csAudioManager>()) audio->PlaySound("click");
+    };
   world.registerScene(std::string(kBootScene), buildBootScene);
   world.registerScene(std::string(kMainGameScene), buildMainGameScene);
   world.registerScene("SkyDome", buildSkyDomeScene);
@@ -35,7 +41,7 @@ void registerContent(engine::World& world) {
 engine::GameObject& makeAudioManager(engine::World& world) {
   engine::GameObject& o = world.createObject("AudioManager");
   auto& manager = o.addComponent<game::csAudioManager>();
-  for (const std::string& name : soundNames()) manager.sounds.push_back({name, makeSound(name), 1.f, false, {}});
+  for (const std::string& name : soundNames()) manager.sounds.push_back({name, makeSound(name), 1.f, loops(name), {}});
   for (const std::string& name : musicNames()) manager.music.push_back({name, makeSound(name), 1.f, true, {}});
   return o;
 }

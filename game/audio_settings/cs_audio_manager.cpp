@@ -1,5 +1,7 @@
 #include "game/audio_settings/cs_audio_manager.h"
 
+#include <algorithm>
+
 #include "game/run/stored_keys.h"
 #include "platform/core/log.h"
 #include "platform/core/world.h"
@@ -68,6 +70,22 @@ void csAudioManager::PlaySound(std::string_view name) {
     src->setVolume(soundLevel);
     src->play();  // one source per entry: asking again starts it over, never overlapping
   }
+}
+
+void csAudioManager::SetLoopGain(std::string_view name, float gain) {
+  const Sound* s = findSound(name);
+  if (!s) {
+    engine::log::warning("Sound: " + std::string(name) + " not found!");
+    return;
+  }
+  engine::AudioSource* src = s->source.get();
+  if (!src) return;
+  if (!(gain > 0.f)) {
+    if (src->isPlaying()) src->stop();
+    return;
+  }
+  src->setVolume(soundLevel * std::min(gain, 1.f));
+  if (!src->isPlaying()) src->play();
 }
 
 void csAudioManager::PlayMusic(std::string_view name) {

@@ -38,6 +38,9 @@ class csAudioManager : public engine::Component {
   void StopMusic(std::string_view name);
   void IfNotPlayingStart(std::string_view name);
   void IfPausedStart(std::string_view name);
+  /// Keeps a looping sound going at `gain` (0..1) of the sound level: above 0 it plays, from
+  /// its start when it was silent; at 0 it stops. The burner's roar follows the burner so.
+  void SetLoopGain(std::string_view name, float gain);
   void SetSoundValue(float value);
   void SetMusicValue(float value);
   float GetSoundValue() const { return soundLevel; }

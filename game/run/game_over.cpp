@@ -139,6 +139,7 @@ void GameOver::LoadLevelUpScreen() {
   didLevelUp = true;
   completeLevel(*t);
   show(levelUpPanel, true);
+  if (auto* audio = world().findObjectOfType<csAudioManager>()) audio->PlaySound("levelup");
   for (auto& p : levelupParticles)
     if (p) p->play();
   t->resetSingleRunProgressAddCumulative();

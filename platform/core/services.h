@@ -10,6 +10,7 @@ class Input;
 class Display;
 class PlatformServices;
 class RewardedAds;
+class UISystem;
 
 struct Services {
   PrefStore* prefs = nullptr;
@@ -18,6 +19,7 @@ struct Services {
   Display* display = nullptr;
   PlatformServices* platform = nullptr;
   RewardedAds* ads = nullptr;
+  UISystem* ui = nullptr;
 };
 
 }  // namespace engine

@@ -15,6 +15,7 @@ Runtime::Runtime(std::unique_ptr<PrefStore> prefs, std::unique_ptr<AudioDevice> 
   s.display = &display_;
   s.platform = &services_;
   s.ads = &ads_;
+  s.ui = &ui_;
   world_ = std::make_unique<World>(s, seed);
   world_->setPhysics(std::make_unique<Box2DPhysics>());
   world_->onInputPhase = [this](World& w) {

@@ -61,6 +61,7 @@ Rect UIRect::screenRect(float screenW, float screenH) const {
 
 void Button::click() {
   if (!isLive() || !interactable) return;
+  if (UISystem* ui = world().services().ui; ui && ui->onButtonClick) ui->onButtonClick(*this);
   auto handlers = onClick;  // a handler may change the list
   for (auto& h : handlers)
     if (h) h();

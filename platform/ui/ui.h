@@ -167,6 +167,10 @@ class UISystem {
  public:
   void process(World& world, Input& input, float screenW, float screenH);
 
+  /// Called for every button that clicks, however it was pressed, before its own handlers:
+  /// the one place the game gives every button its sound.
+  std::function<void(Button&)> onButtonClick;
+
   /// The control holding the keyboard or pad focus, or null.
   Selectable* focused() const { return focus_.get(); }
 

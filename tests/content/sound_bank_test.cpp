@@ -25,6 +25,8 @@ const Expected kClips[] = {
     {"coin_pick_1", 0.15f, 0.4f, false},  {"mission_complete", 0.9f, 1.6f, false},
     {"powerup", 0.4f, 0.9f, false},       {"rockdestroy", 0.5f, 1.1f, false},
     {"witch", 0.7f, 1.4f, false},         {"gameover", 1.1f, 2.0f, false},
+    {"burner", 0.5f, 2.f, false},         {"click", 0.02f, 0.15f, false},
+    {"levelup", 1.2f, 2.5f, false},
     {"Idle", 16.f, 30.f, true},           {"InGame", 16.f, 30.f, true},
 };
 
@@ -64,7 +66,7 @@ TEST_P(SoundBankClip, IsAudibleCleanAndTheRightLength) {
   EXPECT_LT(peak, 0.95 * kFullScale) << "no headroom";
   EXPECT_EQ(pinned, 0u) << "samples pinned at full scale: hard clipping";
   EXPECT_LT(std::abs(sum / double(s.size())), 0.005 * kFullScale) << "DC offset";
-  if (!e.music) {
+  if (!loops(e.name)) {
     // A one-shot starts and ends at silence, or it clicks.
     EXPECT_LT(std::abs(int(s.front())), 0.01 * kFullScale);
     EXPECT_LT(std::abs(int(s.back())), 0.01 * kFullScale);
@@ -79,8 +81,13 @@ TEST_P(SoundBankClip, IsMadeOnceAndShared) {
 INSTANTIATE_TEST_SUITE_P(All, SoundBankClip, ::testing::ValuesIn(kClips),
                          [](const ::testing::TestParamInfo<Expected>& info) { return std::string(info.param.name); });
 
-TEST(SoundBank, MusicLoopsWithoutAClickAtTheSeam) {
-  for (const std::string& name : musicNames()) {
+TEST(SoundBank, LoopsFlowWithoutAClickAtTheSeam) {
+  std::vector<std::string> looping = musicNames();
+  for (const std::string& name : soundNames())
+    if (loops(name)) looping.push_back(name);
+  EXPECT_TRUE(loops("burner")) << "the burner roars for as long as it is held";
+  EXPECT_FALSE(loops("click"));
+  for (const std::string& name : looping) {
     const auto& s = makeSound(name)->samples;
     ASSERT_GT(s.size(), 2u);
     std::vector<int> steps;

@@ -26,6 +26,16 @@ engine::ClipPtr clip(const std::string& name, float seconds) {
 
 }  // namespace
 
+// The shipped game, in a run, with its buttons.
+class UiSounds : public GameFixture {
+ protected:
+  void SetUp() override {
+    GameFixture::SetUp();
+    toMainScene();
+    press("StartButton");
+  }
+};
+
 class AudioManager : public GameFixture {
  protected:
   void SetUp() override {
@@ -43,6 +53,8 @@ TEST_F(AudioManager, UnknownNamesWarnAndPlayNothing) {
   manager()->PlaySound("nope");
   manager()->PlayMusic("silence");
   manager()->PauseMusic("silence");
+  manager()->SetLoopGain("roar", 0.5f);
+  EXPECT_TRUE(log.contains("Sound: roar not found!"));
   EXPECT_TRUE(log.contains("Sound: nope not found!"));
   EXPECT_TRUE(log.contains("Music: silence not found!"));
   EXPECT_EQ(audio->count(engine::RecordingAudioDevice::Kind::Play), 0u);
@@ -58,6 +70,21 @@ TEST_F(AudioManager, FirstEntryOfANameWinsAndReplayRestarts) {
   manager()->PlaySound("coin");
   EXPECT_EQ(audio->playCount("coin"), 2u);
   EXPECT_LT(audio->position(src->voiceId()), 0.01f) << "a second pickup starts the sound over";
+}
+
+TEST_F(AudioManager, ALoopsGainIsAShareOfTheSoundLevelAndZeroStopsIt) {
+  manager()->SetSoundValue(0.4f);
+  auto* src = soundSource("coin");
+  manager()->SetLoopGain("coin", 0.5f);
+  EXPECT_TRUE(src->isPlaying());
+  EXPECT_FLOAT_EQ(src->volume(), 0.2f);
+  manager()->SetLoopGain("coin", 0.25f);
+  EXPECT_FLOAT_EQ(src->volume(), 0.1f);
+  EXPECT_EQ(audio->playCount("coin"), 1u) << "a change of gain carries on, it does not restart";
+  manager()->SetLoopGain("coin", 3.f);
+  EXPECT_FLOAT_EQ(src->volume(), 0.4f) << "never above the sound level";
+  manager()->SetLoopGain("coin", 0.f);
+  EXPECT_FALSE(src->isPlaying());
 }
 
 TEST_F(AudioManager, FreshStorePlaysAtFullVolume) {
@@ -168,7 +195,8 @@ TEST(SoundContent, ShippedManagerHasEveryNameTheGamePlays) {
   rt.world().loadSceneNow(content::kBootScene);
   auto* m = game::csAudioManager::Instance.get();
   ASSERT_NE(m, nullptr);
-  for (const char* name : {"coin_pick_1", "mission_complete", "powerup", "rockdestroy", "witch", "gameover"}) {
+  for (const char* name :
+       {"coin_pick_1", "mission_complete", "powerup", "rockdestroy", "witch", "gameover", "click", "levelup"}) {
     ASSERT_NE(m->findSound(name), nullptr) << name;
     EXPECT_NE(m->findSound(name)->clip, nullptr) << name;
     EXPECT_FALSE(m->findSound(name)->loop) << name;
@@ -177,4 +205,36 @@ TEST(SoundContent, ShippedManagerHasEveryNameTheGamePlays) {
     ASSERT_NE(m->findMusic(name), nullptr) << name;
     EXPECT_TRUE(m->findMusic(name)->loop) << name;
   }
+  ASSERT_NE(m->findSound("burner"), nullptr);
+  EXPECT_TRUE(m->findSound("burner")->loop);
+}
+
+TEST_F(UiSounds, EveryButtonClicksOnceHoweverItIsPressed) {
+  auto pauseButton = [&] { return world().find("PauseButton")->getComponent<engine::Button>(); };
+  struct Way {
+    const char* what;
+    std::function<void()> press;
+  };
+  const Way ways[] = {
+      {"a tap", [&] { press("PauseButton"); }},
+      {"a key or the pad", [&] { rt->input().pressButton("PauseButton"); frames(1); }},
+      {"from code", [&] { pauseButton()->click(); }},
+  };
+  for (const Way& w : ways) {
+    SCOPED_TRACE(w.what);
+    SetUp();
+    const std::size_t before = audio->playCount("click");
+    w.press();
+    EXPECT_EQ(audio->playCount("click"), before + 1);
+    EXPECT_EQ(state()->GetState(), game::ProcessState::Paused) << "and the button did its own work";
+  }
+  SetUp();
+  const std::size_t clicks = audio->playCount("click");
+  pauseButton()->interactable = false;
+  pauseButton()->click();
+  rt->input().pressDown(0, {900.f, 600.f});  // the play field
+  frames(2);
+  rt->input().release(0, {900.f, 600.f});
+  frames(2);
+  EXPECT_EQ(audio->playCount("click"), clicks) << "no click from a disabled button or the play field";
 }

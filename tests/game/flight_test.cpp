@@ -104,6 +104,47 @@ TEST_F(Flight, ATouchThrustsInThePhysicsStepOfItsOwnFrame) {
   EXPECT_GT(body->velocity().y, falling + 0.1f) << "the step of the touch's frame already carries thrust";
 }
 
+TEST_F(Flight, TheBurnerRoarsWhileHeldUnderTheSoundLevelAndFadesOut) {
+  press("StartButton");
+  manager()->SetSoundValue(0.5f);
+  engine::AudioSource* roar = soundSource("burner");
+  ASSERT_NE(roar, nullptr);
+  ASSERT_TRUE(roar->loop);
+  EXPECT_FALSE(roar->isPlaying());
+
+  rt->input().pressDown(0, kField);
+  frames(1);
+  EXPECT_TRUE(roar->isPlaying()) << "it starts with the touch";
+  EXPECT_GT(roar->volume(), 0.f);
+  EXPECT_LT(roar->volume(), 0.1f) << "swelling in, not switched on";
+  seconds(1.f);
+  EXPECT_NEAR(roar->volume(), 0.35f * 0.5f, 1e-4f) << "quiet, under the stored sound level";
+  EXPECT_EQ(audio->playCount("burner"), 1u) << "one loop for the whole hold";
+
+  rt->input().release(0, kField);
+  float last = roar->volume();
+  int fading = 0;
+  for (; fading < 60 && roar->isPlaying(); ++fading) {
+    EXPECT_LE(roar->volume(), last) << "it only fades";
+    last = roar->volume();
+    frames(1);
+  }
+  EXPECT_FALSE(roar->isPlaying());
+  EXPECT_GT(fading, 10) << "a fade, not a cut";
+  EXPECT_LT(last, 0.02f) << "silent by the time it stops";
+
+  // Held into a pause, the roar goes quiet with the burner's force.
+  rt->input().pressDown(0, kField);
+  seconds(0.5f);
+  ASSERT_TRUE(roar->isPlaying());
+  world().setTimeScale(0.f);
+  seconds(0.5f);
+  EXPECT_FALSE(roar->isPlaying());
+  world().setTimeScale(1.f);
+  frames(1);
+  EXPECT_TRUE(roar->isPlaying()) << "and comes back on resume while still held";
+}
+
 TEST_F(Flight, TouchesOverTheUiNeverStartThrust) {
   press("StartButton");
   engine::GameObject* pause = world().find("PauseButton");

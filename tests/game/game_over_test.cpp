@@ -120,8 +120,10 @@ TEST_F(GameOverFlow, CompletingCertainLevelsAsksForAReview) {
     setLevel(c.level);
     completeLevel();
     runAndCrash();
+    const std::size_t fanfares = audio->playCount("levelup");
     press("NoThanks");
     EXPECT_TRUE(shown("LevelUpPanel"));
+    EXPECT_EQ(audio->playCount("levelup"), fanfares + 1) << "the level-up screen comes with its fanfare";
     EXPECT_EQ(stored("isReviewRequested"), c.requested);
     EXPECT_EQ(stored("PlayerLevel"), c.level + 1);
   }
@@ -152,6 +154,7 @@ TEST_F(GameOverFlow, CountdownRunsOnFrameTimeAndEndsOnTheGameOverScreen) {
   seconds(0.2f);
   EXPECT_FALSE(shown("ReviveSlider"));
   EXPECT_FALSE(shown("LevelUpPanel")) << "the level is not complete";
+  EXPECT_EQ(audio->playCount("levelup"), 0u);
   EXPECT_TRUE(shown("GameOverPanel"));
   EXPECT_EQ(state()->GetState(), ProcessState::ScoreWindow);
   EXPECT_EQ(text("CoinCollectedValue"), "12");
