@@ -129,9 +129,10 @@ int runPrefsCommand(PrefStore& store, const std::vector<std::string>& args, std:
       case PrefStore::Kind::Float: store.setFloat(wanted.key, wanted.floatValue); break;
       case PrefStore::Kind::String: store.setString(wanted.key, wanted.stringValue); break;
     }
-    // The store logs and swallows write errors; tell the shell too.
+    // The store logs and swallows write errors (and may hold the value in memory only); tell
+    // the shell too.
     auto stored = findEntry(store, wanted.key);
-    if (!stored || !sameValue(*stored, wanted)) {
+    if (!store.canSave() || !stored || !sameValue(*stored, wanted)) {
       err << "aerostat prefs set: could not store '" << wanted.key << "' (see the log)\n";
       return 1;
     }

@@ -6,9 +6,12 @@
 #include <cfloat>
 #include <charconv>
 #include <cstdint>
+#include <filesystem>
 #include <sstream>
 #include <string>
 #include <vector>
+
+#include "platform/core/log.h"
 
 namespace {
 
@@ -102,6 +105,16 @@ TEST_P(PrefsCommandTest, ExitCodeAndOutput) {
 
 INSTANTIATE_TEST_SUITE_P(Cases, PrefsCommandTest, testing::ValuesIn(kCases),
                          [](const auto& info) { return std::string(info.param.name); });
+
+// A store that keeps values in memory only would lose the value as the command ends.
+TEST(PrefsCommandSetTest, FailsWhenTheStoreCannotSave) {
+  engine::log::setQuiet(true);
+  engine::PrefStore store(std::filesystem::temp_directory_path() / "aerostat-no-such-folder" / "x" / "prefs.sqlite3");
+  engine::log::setQuiet(false);
+  Outcome r = run(store, {"set", "Coins", "int", "5"});
+  EXPECT_EQ(r.code, 1);
+  EXPECT_NE(r.err.find("could not store 'Coins'"), std::string::npos) << r.err;
+}
 
 TEST(PrefsCommandEscapeTest, GetPrintsStoredControlCodesEscaped) {
   engine::PrefStore store;
