@@ -5,6 +5,7 @@
 
 #include "game/sky/cs_bg_info.h"
 #include "game/sky/lighting_system.h"
+#include "platform/core/display.h"
 #include "platform/core/world.h"
 #include "platform/render/particles.h"
 
@@ -14,10 +15,25 @@ namespace {
 constexpr float kRise = 5.f, kSet = 19.f;
 }
 
+float SunArc::viewHalfWidth() const {
+  const engine::GameObject* parent = gameObject().transform.parent();
+  const auto* camera = parent ? parent->getComponent<engine::Camera>() : nullptr;
+  const float halfHeight = camera ? camera->orthographicSize : 5.f;
+  const engine::Display* display = world().services().display;
+  // A screen of no size yet reads as the common 16:9.
+  const float aspect = display && display->width > 0 && display->height > 0
+                           ? static_cast<float>(display->width) / static_cast<float>(display->height)
+                           : 16.f / 9.f;
+  return camera ? camera->halfWidth(aspect) : halfHeight * aspect;
+}
+
 engine::Vec2 SunArc::placeAt(float hours) const {
-  if (hours <= kRise || hours >= kSet) return {setX, horizon - 4.f};
+  const float halfWidth = viewHalfWidth();
+  const float rise = std::min(riseX, halfWidth - sideMargin);
+  const float set = std::max(setX, -halfWidth + sideMargin);
+  if (hours <= kRise || hours >= kSet) return {set, horizon - 4.f};
   float f = (hours - kRise) / (kSet - kRise);
-  return {engine::lerp(riseX, setX, f), horizon + height * std::sin(f * 3.14159265f)};
+  return {engine::lerp(rise, set, f), horizon + height * std::sin(f * 3.14159265f)};
 }
 
 void SunArc::fixedUpdate() {

@@ -25,9 +25,14 @@ class SunArc : public engine::Component {
   float setX = -1.5f;       // local x where it sets
   float horizon = -5.5f;    // local y where it rises and sets
   float height = 7.5f;      // rise above the horizon at noon; its top stays under the HUD
+  /// Kept between the disc's centre and either side of the view, so a narrow screen (4:3)
+  /// pulls the arc in and the sun rises from behind the hills instead of past the edge.
+  float sideMargin = 1.1f;
   void fixedUpdate() override;
-  /// Local position at an hour of the day.
+  /// Local position at an hour of the day, on the screen as it is now.
   engine::Vec2 placeAt(float hours) const;
+  /// Half the view's width in world units: the parent camera at the display's aspect.
+  float viewHalfWidth() const;
 };
 
 /// At scene start, tints the near clouds with the vehicle's main colour and the far clouds

@@ -8,6 +8,8 @@
 #include <string>
 #include <vector>
 
+#include "app/autopilot.h"
+#include "content/scenes/scenes.h"
 #include "content/scenes/sky_layer.h"
 #include "content/sky/sky_dressing.h"
 #include "content/sky/sky_palette.h"
@@ -20,6 +22,7 @@
 #include "platform/render/material.h"
 #include "platform/render/particles.h"
 #include "platform/render/render_components.h"
+#include "platform/runtime/runtime.h"
 
 using engine::Color;
 using engine::GameObject;
@@ -454,6 +457,53 @@ TEST(SkyLayer, TimeAndSeasonSetAfterLoadShowOnTheNextFrame) {
   EXPECT_EQ(cycle->rain->gameObject().transform.parent(), w.find("Main Camera"));
   EXPECT_EQ(cycle->snow->gameObject().transform.parent(), w.find("Main Camera"));
   EXPECT_TRUE(cycle->star->localSpace);
+}
+
+// The sky of the real game scene on screens from 4:3 to 21:9: the sun stays whole in the view
+// whenever it shows above the bottom edge, and the backdrop and the weather span the width.
+TEST(SkyLayer, TheSkysPiecesStayInsideEveryAspect) {
+  const struct {
+    const char* what;
+    int width, height;
+  } screens[] = {{"4:3", 1440, 1080}, {"16:9", 1920, 1080}, {"21:9", 2520, 1080}};
+  for (const auto& screen : screens) {
+    SCOPED_TRACE(screen.what);
+    engine::Runtime rt(nullptr, nullptr, 1);
+    rt.display().width = screen.width;
+    rt.display().height = screen.height;
+    content::registerContent(rt.world());
+    ASSERT_TRUE(app::bootToGameScene(rt));
+    engine::World& w = rt.world();
+    GameObject* camera = w.find("Main Camera");
+    ASSERT_NE(camera, nullptr);
+    const float halfHeight = camera->getComponent<engine::Camera>()->orthographicSize;
+    const float halfWidth = halfHeight * static_cast<float>(screen.width) / static_cast<float>(screen.height);
+
+    auto* cycle = w.findObjectOfType<LightingSystem>();
+    GameObject* sun = w.find("Sun");
+    ASSERT_TRUE(cycle && sun);
+    const float radius = sun->getComponent<engine::SpriteRenderer>()->size.x / 2.f;
+    int shown = 0;
+    for (float hour = 4.f; hour <= 20.f; hour += 0.25f) {
+      cycle->setTimeOfDay(hour);
+      rt.frame(kStep);
+      const engine::Vec2 at = sun->transform.position() - camera->transform.position();
+      if (at.y + radius <= -halfHeight) continue;  // below the view
+      ++shown;
+      EXPECT_LE(at.x + radius, halfWidth) << "cut at the right edge at " << hour << " h";
+      EXPECT_GE(at.x - radius, -halfWidth) << "cut at the left edge at " << hour << " h";
+      EXPECT_LE(at.y + radius, halfHeight) << hour << " h";
+    }
+    EXPECT_GT(shown, 40) << "the sun is up most of the day";
+
+    GameObject* backdrop = w.find("SkyBackdrop");
+    ASSERT_NE(backdrop, nullptr);
+    EXPECT_GE(backdrop->getComponent<engine::SpriteRenderer>()->size.x / 2.f, halfWidth);
+    for (engine::ParticleSystem* weather : {cycle->rain.get(), cycle->snow.get()}) {
+      ASSERT_NE(weather, nullptr);
+      EXPECT_GE(weather->shapeExtents.x, halfWidth);
+    }
+  }
 }
 
 TEST(SkyPalette, NightLightKeepsTheWorldReadable) {
