@@ -14,7 +14,7 @@ namespace {
 
 using namespace synth;
 
-engine::ClipPtr finish(std::string name, Track& track, float peak) {
+engine::ClipPtr finish(std::string name, Track& track, float peak, bool fromZeroCrossing = false) {
   highPass(track, 20.f);  // no DC, no sub-audible drift
   if (!track.loops()) fadeOut(track, 0.02);
   auto clip = std::make_shared<engine::AudioClip>();
@@ -22,6 +22,16 @@ engine::ClipPtr finish(std::string name, Track& track, float peak) {
   clip->sampleRate = kSampleRate;
   clip->channels = 1;
   clip->samples = toPcm16(track, peak);
+  if (track.loops() && fromZeroCrossing) {
+    // A loop started from silence again and again starts at its first sample: turn it to
+    // begin where the wave crosses zero, so the first instant makes no step.
+    std::vector<std::int16_t>& pcm = clip->samples;
+    std::size_t start = 0;
+    int gentlest = 1 << 16;
+    for (std::size_t i = 0; i + 1 < pcm.size(); ++i)
+      if (pcm[i] <= 0 && pcm[i + 1] >= 0 && pcm[i + 1] < gentlest) gentlest = pcm[i + 1], start = i + 1;
+    std::rotate(pcm.begin(), pcm.begin() + static_cast<std::ptrdiff_t>(start), pcm.end());
+  }
   return clip;
 }
 
@@ -251,7 +261,7 @@ engine::ClipPtr burner() {
     const float u = static_cast<float>(i) / static_cast<float>(n);
     t.add(i, 0.05f * rumble.next(55.f) * (0.8f + 0.2f * sine01(u * 5.f)));
   }
-  return finish("burner", t, 0.6f);
+  return finish("burner", t, 0.6f, true);
 }
 
 engine::ClipPtr click() {

@@ -86,6 +86,8 @@ TEST(SoundBank, LoopsFlowWithoutAClickAtTheSeam) {
   for (const std::string& name : soundNames())
     if (loops(name)) looping.push_back(name);
   EXPECT_TRUE(loops("burner")) << "the burner roars for as long as it is held";
+  // It is started from silence over and over, so it begins at a zero crossing.
+  EXPECT_LT(std::abs(int(makeSound("burner")->samples.front())), 0.01 * kFullScale);
   EXPECT_FALSE(loops("click"));
   for (const std::string& name : looping) {
     const auto& s = makeSound(name)->samples;
