@@ -16,6 +16,7 @@
 #include "game/missions/current_goal_handler.h"
 #include "game/missions/mission_complete_text_flasher.h"
 #include "game/missions/save_load_progress.h"
+#include "game/missions/show_mission_delayed.h"
 #include "game/powerups/power_up_sliders.h"
 #include "game/powerups/upgrade_stats.h"
 #include "game/run/burner_sound.h"
@@ -214,6 +215,18 @@ void buildMainGameScene(engine::World& w) {
   aiPanel.setActive(false);
 
   GameObject& bars = makePowerUpBars(w, hud);
+
+  // The run's first seconds remind the player of the goals still open, high above the play;
+  // it comes up with the HUD.
+  GameObject& reminder = ui::image(w, hud, "MissionReminder", "ui/run_end/stat_row.svg");
+  reminder.getComponent<engine::Image>()->raycastTarget = false;
+  ui::rectOf(reminder).place({0.5f, 0.f}, {0.f, 240.f}, {1200.f, 90.f});
+  auto& reminderText = ui::label(w, reminder, "MissionReminderText", "", 44.f, ui::palette::ink);
+  reminderText.shadow = false;
+  ui::rectOf(reminderText.gameObject()).stretch(8.f);
+  auto& remind = reminder.addComponent<game::ShowMissionDelayed>();
+  remind.missionText = &reminderText;
+  remind.bgImage = reminder.getComponent<engine::Image>();
   hud.setActive(false);
 
   auto& coins = manager.addComponent<game::CoinManager>();

@@ -41,8 +41,8 @@ void buildScreenBody(engine::World& w, GameObject& body, Screen screen, game::Sc
   switch (screen) {
     case Screen::Settings: buildSettingsBody(w, body); break;
     case Screen::Message: buildMessageBody(w, body); break;
-    // Their contents come with their own components (missions, shop, upgrades, vehicles).
-    case Screen::Missions:
+    case Screen::Missions: buildMissionsBody(w, body); break;
+    // Their contents come with their own components (shop, upgrades, vehicles).
     case Screen::Shop:
     case Screen::PowerUps:
     case Screen::Vehicles: break;

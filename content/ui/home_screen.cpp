@@ -10,8 +10,8 @@
 #include "game/frontend/home_screen_transitions.h"
 #include "game/frontend/scene_loader.h"
 #include "game/frontend/text_animation.h"
+#include "game/missions/cs_load_level.h"
 #include "game/run/game_state_manager.h"
-#include "game/run/stored_keys.h"
 #include "platform/core/world.h"
 #include "platform/input/input.h"
 #include "platform/prefs/pref_store.h"
@@ -28,12 +28,6 @@ void ControlsHint::update() {
   engine::Label* l = hint.get();
   const engine::Input* input = world().services().input;
   if (l && input) l->text = engine::controlsHint(input->lastDevice());
-}
-
-void HomeLevelBadge::onEnable() {
-  engine::Label* l = levelText.get();
-  const engine::PrefStore* prefs = world().services().prefs;
-  if (l && prefs) l->text = "LEVEL " + std::to_string(game::keys::readClamped(*prefs, game::keys::PlayerLevel));
 }
 
 void SaveProblemNotice::update() {
@@ -214,9 +208,9 @@ GameObject& buildHomeScreen(engine::World& w, const HomeScreenLinks& links) {
   balance(w, master, "CoinBalance", "ui/coin.svg", 0, 70.f);
   balance(w, master, "AICoinBalance", "ui/ai_coin.svg", 1, 170.f);
   balance(w, master, "ShardBalance", "ui/shard.svg", 2, 270.f);
-  auto& level = ui::label(w, master, "LevelText", "LEVEL 1", 52.f, ui::palette::gold);
+  auto& level = ui::label(w, master, "LevelText", "Level: 1", 52.f, ui::palette::gold);
   ui::rectOf(level.gameObject()).place({1.f, 0.f}, {-200.f, 370.f}, {300.f, 70.f});
-  master.addComponent<HomeLevelBadge>().levelText = &level;
+  master.addComponent<game::csLoadLevel>().txtCurrentLevel = &level;
 
   const Vec2 left{0.f, 0.f}, right{1.f, 0.f};
   if (game::SceneLoader* loader = links.sceneLoader.get()) {

@@ -20,13 +20,6 @@ class SceneLoader;
 
 namespace content {
 
-/// Shows the player's level each time the menu comes up.
-class HomeLevelBadge : public engine::Component {
- public:
-  engine::Ref<engine::Label> levelText;
-  void onEnable() override;
-};
-
 /// Keeps the touch prompt naming the controls of the device last used.
 class ControlsHint : public engine::Component {
  public:

@@ -3,10 +3,8 @@
 #include <cstdio>
 
 namespace engine {
-namespace {
 
-// Length of the well-formed UTF-8 sequence at `i`, or 0 for a stray or overlong byte.
-std::size_t sequenceAt(std::string_view s, std::size_t i) {
+std::size_t utf8SequenceAt(std::string_view s, std::size_t i) {
   const auto byte = [&](std::size_t k) { return static_cast<unsigned char>(s[k]); };
   const unsigned char b = byte(i);
   if (b < 0x80) return 1;
@@ -27,6 +25,8 @@ std::size_t sequenceAt(std::string_view s, std::size_t i) {
   return n;
 }
 
+namespace {
+
 void appendHex(std::string& out, const char* format, unsigned value) {
   char text[8];
   std::snprintf(text, sizeof text, format, value);
@@ -40,7 +40,7 @@ std::string printable(std::string_view text) {
   out.reserve(text.size());
   for (std::size_t i = 0; i < text.size();) {
     const auto b = static_cast<unsigned char>(text[i]);
-    const std::size_t n = sequenceAt(text, i);
+    const std::size_t n = utf8SequenceAt(text, i);
     if (n == 0) {
       appendHex(out, "\\x%02x", b);
       ++i;
@@ -74,7 +74,7 @@ std::string clipUtf8(std::string_view text, std::size_t maxChars) {
   std::size_t i = 0, chars = 0, beforeLast = 0;
   while (i < text.size() && chars < maxChars) {
     beforeLast = i;
-    const std::size_t n = sequenceAt(text, i);
+    const std::size_t n = utf8SequenceAt(text, i);
     i += n == 0 ? 1 : n;
     ++chars;
   }

@@ -12,6 +12,10 @@ namespace engine {
 /// that reads back unambiguously.
 std::string printable(std::string_view text);
 
+/// Length of the well-formed UTF-8 sequence at byte `i` (1 to 4), or 0 for a stray, cut,
+/// overlong or surrogate sequence.
+std::size_t utf8SequenceAt(std::string_view s, std::size_t i);
+
 /// At most `maxChars` UTF-8 characters of the text, an ellipsis ("…") taking the last place
 /// when it is cut. Never splits a character; stray bytes count as one character each.
 std::string clipUtf8(std::string_view text, std::size_t maxChars);

@@ -242,15 +242,16 @@ TEST_F(HomeScreen, BackKeyDoesNothingOutsideTheHomeScreen) {
   }
 }
 
-TEST_F(HomeScreen, MenuShowsTheStoredBalancesAndLevelAndRereadsThemWhenItReturns) {
+TEST_F(HomeScreen, MenuShowsTheStoredBalancesAndLevelAndRereadsTheBalancesWhenItReturns) {
   auto amount = [&](const char* pill) {
     return world().find(pill)->transform.child(1)->getComponent<engine::Label>()->text;
   };
+  auto level = [&] { return world().find("LevelText")->getComponent<engine::Label>()->text; };
   EXPECT_EQ(amount("CoinBalance"), "0");
   EXPECT_EQ(amount("AICoinBalance"), "50");
   EXPECT_EQ(amount("ShardBalance"), "10");
   EXPECT_EQ(rt->prefs().getInt("TotalShards", -1), 10) << "the first shown balance is stored";
-  EXPECT_EQ(world().find("LevelText")->getComponent<engine::Label>()->text, "LEVEL 1");
+  EXPECT_EQ(level(), "Level: 1");
   rt->prefs().setInt("TotalCoin", 1234);
   rt->prefs().setInt("PlayerLevel", 4);
   press("ShopButton");
@@ -258,7 +259,11 @@ TEST_F(HomeScreen, MenuShowsTheStoredBalancesAndLevelAndRereadsThemWhenItReturns
   press("CloseShopPanel");
   seconds(1.f);
   EXPECT_EQ(amount("CoinBalance"), "1234");
-  EXPECT_EQ(world().find("LevelText")->getComponent<engine::Label>()->text, "LEVEL 4");
+  // The level changes only at a run's end, which reloads the scene: the caption reads it once.
+  EXPECT_EQ(level(), "Level: 1");
+  world().loadSceneNow(content::kMainGameScene);
+  frames(2);
+  EXPECT_EQ(level(), "Level: 4");
 }
 
 // The score board's two figures used to stand on the menu as two unexplained "0m".
