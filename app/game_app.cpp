@@ -30,12 +30,6 @@ std::string readFile(const std::filesystem::path& file) {
   return s.str();
 }
 
-std::filesystem::path assetsFolder() {
-  // Next to the program when installed, else the source tree it was built from.
-  std::filesystem::path here = std::filesystem::path(AEROSTAT_SOURCE_DIR) / "assets";
-  return here;
-}
-
 std::uint64_t fnv(std::uint64_t h, const void* data, std::size_t n) {
   const auto* p = static_cast<const unsigned char*>(data);
   for (std::size_t i = 0; i < n; ++i) h = (h ^ p[i]) * 1099511628211ULL;
@@ -59,6 +53,25 @@ void applyAdsMode(engine::RewardedAds& ads, AdsMode mode, bool headless) {
 }
 
 }  // namespace
+
+std::optional<std::filesystem::path> findAssetsFolder(const std::filesystem::path& programFolder) {
+  // The build tree links its assets beside the program; an install puts them in the prefix's
+  // share folder, beside bin/. Nothing points back at the machine the game was built on.
+  for (const auto& candidate : {programFolder / "assets", programFolder / ".." / "share" / "aerostat"}) {
+    std::error_code ec;
+    if (std::filesystem::is_directory(candidate / "ui", ec) && std::filesystem::is_directory(candidate / "world", ec))
+      return candidate.lexically_normal();
+  }
+  return std::nullopt;
+}
+
+std::filesystem::path programFolder() {
+  char* base = SDL_GetBasePath();
+  if (!base) return {};
+  std::filesystem::path folder = base;
+  SDL_free(base);
+  return folder;
+}
 
 std::unique_ptr<engine::Runtime> makeRuntime(const Options& options, const std::filesystem::path& dataFolder) {
   auto prefs = std::make_unique<engine::PrefStore>(dataFolder / "prefs.sqlite3");
@@ -173,6 +186,14 @@ int run(const std::vector<std::string>& args) {
     return 0;
   }
 
+  const std::filesystem::path program = programFolder();
+  const std::optional<std::filesystem::path> assets = findAssetsFolder(program);
+  if (!assets) {
+    std::cerr << "aerostat: the game's art is not found beside the program (looked in "
+              << (program / "assets").string() << " and " << (program / ".." / "share" / "aerostat").string() << ")\n";
+    return 1;
+  }
+
   engine::DesktopOptions desktop;
   desktop.width = options.width;
   desktop.height = options.height;
@@ -180,7 +201,7 @@ int run(const std::vector<std::string>& args) {
   desktop.screenshot = options.screenshot;
   desktop.quitAfterSeconds = options.quitAfter;
   desktop.script = std::move(script);
-  desktop.assetsDir = assetsFolder();
+  desktop.assetsDir = *assets;
   int status = engine::runDesktop(*runtime, desktop);
   if (options.stateOut) std::ofstream(*options.stateOut) << stateJson(*runtime) << "\n";
   runtime.reset();  // the mixer closes with the runtime's audio device, before SDL goes

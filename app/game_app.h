@@ -1,5 +1,7 @@
 #pragma once
 // The program: wires a runtime to the content and runs it in a window or headless.
+#include <filesystem>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -20,6 +22,13 @@ void runHeadless(engine::Runtime& runtime, double seconds, std::vector<engine::S
 
 /// The end state of a run as one line of JSON (same seed and script: same line).
 std::string stateJson(engine::Runtime& runtime);
+
+/// Where the art is for a program in `programFolder`: "assets" beside it (the build tree), or
+/// "../share/aerostat" (installed); none when neither holds the art's folders.
+std::optional<std::filesystem::path> findAssetsFolder(const std::filesystem::path& programFolder);
+
+/// The folder of the running executable (empty when the system cannot say).
+std::filesystem::path programFolder();
 
 inline constexpr float kHeadlessFrame = 1.f / 60.f;
 

@@ -6,7 +6,8 @@ AEROSTAT_PACKAGES=(
   libsdl2-dev libsdl2-mixer-dev libsdl2-ttf-dev libsdl2-image-dev
   libbox2d-dev libtweeny-dev libsqlite3-dev fonts-dejavu-core
 )
-AEROSTAT_TEST_PACKAGES=(libgtest-dev libbenchmark-dev xvfb xauth mono-mcs mono-runtime)
+AEROSTAT_TEST_PACKAGES=(libgtest-dev libbenchmark-dev xvfb xauth mono-mcs mono-runtime
+  desktop-file-utils appstream man-db dpkg)
 
 aerostat_missing() {
   local missing=()
