@@ -15,6 +15,8 @@ namespace content {
 void buildSettingsBody(engine::World& w, engine::GameObject& body);
 void buildMessageBody(engine::World& w, engine::GameObject& body);
 void buildMissionsBody(engine::World& w, engine::GameObject& body);
+void buildPowerUpsBody(engine::World& w, engine::GameObject& body);
+void buildShopBody(engine::World& w, engine::GameObject& body);
 
 /// What every menu scene starts with (the policy, the screen scenes): the audio manager, a
 /// camera and the canvas over the cover's sky. Returns the canvas.

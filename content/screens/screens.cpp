@@ -42,9 +42,9 @@ void buildScreenBody(engine::World& w, GameObject& body, Screen screen, game::Sc
     case Screen::Settings: buildSettingsBody(w, body); break;
     case Screen::Message: buildMessageBody(w, body); break;
     case Screen::Missions: buildMissionsBody(w, body); break;
-    // Their contents come with their own components (shop, upgrades, vehicles).
-    case Screen::Shop:
-    case Screen::PowerUps:
+    case Screen::Shop: buildShopBody(w, body); break;
+    case Screen::PowerUps: buildPowerUpsBody(w, body); break;
+    // Its contents come with their own components.
     case Screen::Vehicles: break;
   }
   if (ownScene) {

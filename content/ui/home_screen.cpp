@@ -80,18 +80,9 @@ constexpr PanelEntry kPanels[] = {
 /// A balance pill: the currency's icon and its stored balance, read each time the menu shows.
 void balance(engine::World& w, GameObject& parent, const std::string& name, const std::string& icon, int coinID,
              float y) {
-  GameObject& pill = ui::image(w, parent, name, "ui/button.svg");
-  pill.getComponent<engine::Image>()->raycastTarget = false;
+  engine::Label& amount = ui::balancePill(w, parent, name, icon);
+  GameObject& pill = *amount.gameObject().transform.parent();
   ui::rectOf(pill).place({1.f, 0.f}, {-200.f, y}, {300.f, 84.f});
-  GameObject& glyph = ui::image(w, pill, "Icon", icon);
-  glyph.getComponent<engine::Image>()->preserveAspect = true;
-  glyph.getComponent<engine::Image>()->raycastTarget = false;
-  ui::rectOf(glyph).place({0.f, 0.5f}, {48.f, 0.f}, {64.f, 64.f});
-  auto& amount = ui::label(w, pill, "Amount", "0", 46.f, ui::palette::ink);
-  amount.shadow = false;
-  amount.horizontal = engine::Label::Align::End;
-  ui::rectOf(amount.gameObject()).stretch().sizeDelta = {-130.f, 0.f};
-  ui::rectOf(amount.gameObject()).anchoredPosition = {40.f, -3.f};
   auto& loader = pill.addComponent<game::csLoadCoins>();
   loader.coinID = coinID;
   loader.txtTotalCoins = &amount;

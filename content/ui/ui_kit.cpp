@@ -32,6 +32,27 @@ GameObject& image(engine::World& w, GameObject& parent, const std::string& name,
   return o;
 }
 
+GameObject& picture(engine::World& w, GameObject& parent, const std::string& name, const std::string& sprite) {
+  GameObject& o = image(w, parent, name, sprite);
+  auto* img = o.getComponent<engine::Image>();
+  img->preserveAspect = true;
+  img->raycastTarget = false;
+  return o;
+}
+
+engine::Label& balancePill(engine::World& w, GameObject& parent, const std::string& name, const std::string& icon) {
+  GameObject& pill = image(w, parent, name, "ui/button.svg");
+  pill.getComponent<engine::Image>()->raycastTarget = false;
+  rectOf(pill).sizeDelta = {300.f, 84.f};
+  rectOf(picture(w, pill, "Icon", icon)).place({0.f, 0.5f}, {48.f, 0.f}, {64.f, 64.f});
+  auto& amount = label(w, pill, "Amount", "0", 46.f, palette::ink);
+  amount.shadow = false;
+  amount.horizontal = engine::Label::Align::End;
+  rectOf(amount.gameObject()).stretch().sizeDelta = {-130.f, 0.f};
+  rectOf(amount.gameObject()).anchoredPosition = {40.f, -3.f};
+  return amount;
+}
+
 engine::Label& label(engine::World& w, GameObject& parent, const std::string& name, const std::string& text,
                      float fontSize, Color color) {
   GameObject& o = w.createObject(name, &parent);

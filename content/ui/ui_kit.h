@@ -28,6 +28,15 @@ engine::GameObject& image(engine::World& w, engine::GameObject& parent, const st
 engine::Label& label(engine::World& w, engine::GameObject& parent, const std::string& name, const std::string& text,
                      float fontSize, engine::Color color = engine::Color::white());
 
+/// A picture that keeps its aspect and lets touches through (icons on cards and pills).
+engine::GameObject& picture(engine::World& w, engine::GameObject& parent, const std::string& name,
+                            const std::string& sprite);
+
+/// A balance pill: the currency's icon on the left and the amount, returned, on the right.
+/// Its size is set; the caller places it.
+engine::Label& balancePill(engine::World& w, engine::GameObject& parent, const std::string& name,
+                           const std::string& icon);
+
 /// A pill button with a caption; `sprite` picks its colour ("ui/button_green.svg", ...).
 engine::Button& button(engine::World& w, engine::GameObject& parent, const std::string& name, const std::string& caption,
                        const std::string& sprite, std::function<void()> onClick);

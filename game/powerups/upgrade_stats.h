@@ -22,6 +22,7 @@ class UpgradeStats : public engine::Component {
   std::int32_t nextCost(std::int32_t lvl) const;
   /// 0 at level 0; a level past the table reads as its top level.
   std::int32_t effect(std::int32_t lvl) const;
+  std::int32_t level() const { return level_; }
   void storeLevel(std::int32_t val);
 
  protected:

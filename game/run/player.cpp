@@ -11,8 +11,7 @@
 
 namespace game {
 
-void Player::start() {
-  rb = gameObject().getComponent<engine::Rigidbody2D>();
+void Player::readUpgrades() {
   if (auto* s = objctCoinMagnetStats.get()) {
     coinMagnetLvl = s->coinMagnetLvl;
     coinMagnetSec = s->getCoinMagnetDuration(coinMagnetLvl);
@@ -25,6 +24,11 @@ void Player::start() {
     shieldLvl = s->playerShieldLvl;
     shieldSec = s->getPlayerShieldDuration(shieldLvl);
   }
+}
+
+void Player::start() {
+  rb = gameObject().getComponent<engine::Rigidbody2D>();
+  readUpgrades();
   objAudioManager = world().findObjectOfType<csAudioManager>();
   if (engine::GameObject* vehicle = gameObject().transform.child(vehicleChildIndex))
     ballonLightObject = vehicle->getComponentInChildren<engine::Light2D>(true);
@@ -81,6 +85,9 @@ void Player::playPowerUpSound() {
 }
 
 void Player::addMagnet() {
+  // The home screen's upgrade panel shares the tables: a level bought there since the
+  // scene loaded lasts as long as bought.
+  readUpgrades();
   setChildActive(coinmagnetID, true);
   if (engine::GameObject* bar = magnetSlider.get()) bar->setActive(true);
   if (auto* h = objMagnetSliderHandler.get()) h->SetMaxTime(coinMagnetSec);
@@ -90,6 +97,7 @@ void Player::addMagnet() {
 }
 
 void Player::addShield() {
+  readUpgrades();
   setChildActive(shieldID, true);
   if (engine::GameObject* bar = shieldSlider.get()) bar->setActive(true);
   if (auto* h = objShieldSliderHandler.get()) h->SetMaxTime(shieldSec);
@@ -99,6 +107,7 @@ void Player::addShield() {
 }
 
 void Player::addCoinDoubler() {
+  readUpgrades();
   if (engine::GameObject* bar = doubleCoinSlider.get()) bar->setActive(true);
   if (auto* h = objCoinDoubleSliderHandler.get()) h->SetMaxTime(coinDoubleSec);
   doubleTimeLeft = static_cast<float>(coinDoubleSec);

@@ -65,6 +65,9 @@ class Player : public engine::Component {
   /// Touches are read before the frame's physics steps, so a touch thrusts in its own frame.
   void earlyUpdate() override;
   void fixedUpdate() override;
+  /// The levels and durations from the upgrade tables, read at the start and again as each
+  /// timed effect begins.
+  void readUpgrades();
 
   /// An obstacle touched the balloon: contacts with the obstacle layer stop and the run dies.
   void killPlayer();

@@ -1,0 +1,83 @@
+#include "game/powerups/upgrade_panels.h"
+
+#include "game/run/stored_keys.h"
+#include "platform/core/world.h"
+#include "platform/prefs/pref_store.h"
+
+namespace game {
+
+void UpgradePanel::onEnable() {
+  locked_ = false;
+  if (showLocked()) {
+    showEffects();  // what the first level will give
+    return;
+  }
+  UpgradeStats* s = stats();
+  if (!s) return;
+  level() = s->level();
+  if (engine::Slider* bar = lvlSlider.get()) {
+    bar->maxValue = static_cast<float>(s->maxLevel());
+    bar->setValueWithoutNotify(static_cast<float>(level()));
+  }
+  updateButton();
+}
+
+void UpgradePanel::lock(const std::string& title) {
+  locked_ = true;
+  if (engine::Label* t = buttonTitle.get()) t->text = title;
+  if (engine::Button* b = purchaseButton.get()) b->interactable = false;
+  if (engine::GameObject* price = coinValueobj.get()) price->setActive(false);
+}
+
+void UpgradePanel::updateButton() {
+  UpgradeStats* s = stats();
+  if (!s) return;
+  upgradeCost = s->nextCost(level());
+  if (upgradeCost == -1) {
+    lock("Max");
+  } else {
+    // A panel that was locked when last shown works again (the player levelled up meanwhile).
+    if (engine::Button* b = purchaseButton.get()) b->interactable = true;
+    if (engine::GameObject* price = coinValueobj.get()) price->setActive(true);
+    if (level() > 0)
+      if (engine::Label* t = buttonTitle.get()) t->text = "Upgrade";
+  }
+  if (engine::Label* l = txtUpgradeCost.get()) l->text = std::to_string(upgradeCost);
+  showEffects();
+}
+
+void UpgradePanel::MakePurchase() {
+  UpgradeStats* s = stats();
+  csPurchaseManager* purchases = objcsPurchaseManager.get();
+  // Locked, at the top, or not refreshed yet: there is no price to pay.
+  if (!s || !purchases || locked_ || upgradeCost < 0 || level() >= s->maxLevel()) return;
+  if (purchases->totCoins < upgradeCost) return;
+  if (!purchases->SpendCoins(upgradeCost)) return;
+  level() += 1;
+  s->storeLevel(level());
+  if (engine::Slider* bar = lvlSlider.get()) bar->setValueWithoutNotify(static_cast<float>(level()));
+  updateButton();
+}
+
+std::string UpgradePanel::describe(std::int32_t effect) const {
+  return effectPrefix + std::to_string(effect) + effectSuffix;
+}
+
+void UpgradePanel::showEffects() {
+  const UpgradeStats* s = stats();
+  if (!s) return;
+  const std::int32_t lvl = level();
+  if (engine::Label* now = txtEffectNow.get()) now->text = "Now: " + (lvl > 0 ? describe(s->effect(lvl)) : "\u2013");
+  if (engine::Label* next = txtEffectNext.get())
+    next->text = "Next: " + (s->nextCost(lvl) != -1 ? describe(s->effect(lvl + 1)) : "\u2013");
+}
+
+bool csHandleCoinDoublerUpdate::showLocked() {
+  const engine::PrefStore* store = world().services().prefs;
+  const std::int32_t playerLevel = store ? keys::read(*store, keys::PlayerLevel) : keys::PlayerLevel.fallback;
+  if (playerLevel >= unlockLevel) return false;
+  lock("Unlock at level " + std::to_string(unlockLevel));
+  return true;
+}
+
+}  // namespace game
