@@ -157,6 +157,13 @@ void DesktopControls::handle(const SDL_Event& e) {
         input_.release(0, toPixels(e.button.x, e.button.y));
       }
       break;
+    case SDL_MOUSEWHEEL: {
+      if (e.wheel.which == SDL_TOUCH_MOUSEID) break;
+      float flip = e.wheel.direction == SDL_MOUSEWHEEL_FLIPPED ? -1.f : 1.f;
+      Vec2 notches{e.wheel.preciseX * flip, e.wheel.preciseY * flip};
+      if (notches.x != 0.f || notches.y != 0.f) input_.turnWheel(toPixels(e.wheel.mouseX, e.wheel.mouseY), notches);
+      break;
+    }
     case SDL_FINGERDOWN:
     case SDL_FINGERMOTION:
     case SDL_FINGERUP: {

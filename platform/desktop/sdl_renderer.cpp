@@ -1062,13 +1062,35 @@ struct SdlRenderer::Impl {
       Rect sr = rect->screenRect(w, h);
       if (!(sr.w > 0.f && sr.h > 0.f) || !finite(sr.x) || !finite(sr.y) || !finite(sr.w) || !finite(sr.h)) continue;
       if (sr.x > w || sr.y > h || sr.x + sr.w < 0.f || sr.y + sr.h < 0.f) continue;
+      // Inside a scrolling list only what shows through its viewport is drawn.
+      Rect clip;
+      bool clipped = ScrollView::clipRect(*o, w, h, clip);
+      if (clipped && (sr.x >= clip.x + clip.w || sr.y >= clip.y + clip.h || sr.x + sr.w <= clip.x || sr.y + sr.h <= clip.y)) continue;
+      setClip(clipped ? &clip : nullptr);
       const Canvas* canvas = rect->canvas();
       float scale = canvas ? canvas->scaleFactor(w, h) : 1.f;
       if (const Image* img = o->getComponent<Image>(); img && img->isLive()) drawImage(*img, *o, sr, scale);
       if (const Label* l = o->getComponent<Label>(); l && l->isLive()) drawLabel(*l, sr, scale * rect->accumulatedScale().y);
       if (const Selectable* s = o->getComponent<Selectable>(); s && s->focused() && s->isLive()) focus = {sr, scale};
     }
+    setClip(nullptr);
     if (focus) drawFocus(focus->first, focus->second);
+  }
+
+  std::optional<SDL_Rect> uiClip;  // the clip the UI draws under now
+
+  void setClip(const Rect* clip) {
+    std::optional<SDL_Rect> want;
+    if (clip) {
+      int x0 = static_cast<int>(std::floor(clip->x)), y0 = static_cast<int>(std::floor(clip->y));
+      int x1 = static_cast<int>(std::ceil(clip->x + clip->w)), y1 = static_cast<int>(std::ceil(clip->y + clip->h));
+      want = SDL_Rect{x0, y0, std::max(0, x1 - x0), std::max(0, y1 - y0)};
+    }
+    bool same = want.has_value() == uiClip.has_value() &&
+                (!want || (want->x == uiClip->x && want->y == uiClip->y && want->w == uiClip->w && want->h == uiClip->h));
+    if (same) return;
+    uiClip = want;
+    SDL_RenderSetClipRect(r, want ? &*want : nullptr);
   }
 
   SDL_Texture* worldTarget = nullptr;  // the world below full resolution

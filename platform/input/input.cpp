@@ -86,6 +86,8 @@ void Input::beginFrame() {
   submitQueued_ = false;
   presses_.swap(pressesQueued_);
   pressesQueued_.clear();
+  wheel_.swap(wheelQueued_);
+  wheelQueued_.clear();
 }
 
 bool Input::isPointerOverUI(int fingerId) const {

@@ -20,6 +20,13 @@ enum class NavMove { Next, Previous, Up, Down, Left, Right };
 /// The one-line hint naming how to fly with `device`.
 const char* controlsHint(InputDevice device);
 
+/// A turn of the mouse wheel: where the pointer was, and notches (y positive: away from the
+/// player, which scrolls up; x positive: right).
+struct WheelTurn {
+  Vec2 position;
+  Vec2 notches;
+};
+
 struct Touch {
   int fingerId = 0;
   Vec2 position;       // screen pixels, origin top-left
@@ -39,6 +46,7 @@ class Input {
   void release(int finger, Vec2 position);
   void cancel(int finger);
   void pressBack() { backQueued_ = true; }
+  void turnWheel(Vec2 position, Vec2 notches) { wheelQueued_.push_back({position, notches}); }
   /// Moves the UI's focus (Tab, arrows, d-pad); the first move shows it.
   void navigate(NavMove move) { navQueued_.push_back(move); }
   /// Presses the focused control (Enter).
@@ -62,6 +70,7 @@ class Input {
   const std::vector<NavMove>& navigation() const { return nav_; }
   bool submitPressed() const { return submitPressed_; }
   const std::vector<std::string>& buttonPresses() const { return presses_; }
+  const std::vector<WheelTurn>& wheelTurns() const { return wheel_; }
 
   /// The UI marks the fingers that are over its controls, every frame.
   void setPointerOverUI(int fingerId, bool over);
@@ -82,6 +91,7 @@ class Input {
   std::vector<NavMove> navQueued_, nav_;
   bool submitQueued_ = false, submitPressed_ = false;
   std::vector<std::string> pressesQueued_, presses_;
+  std::vector<WheelTurn> wheelQueued_, wheel_;
   InputDevice lastDevice_ = InputDevice::Touch;
 };
 

@@ -185,7 +185,15 @@ namespace {
 bool blocksRays(const GameObject& o) {
   if (const Image* img = o.getComponent<Image>(); img && img->isLive() && img->raycastTarget) return true;
   if (const Label* l = o.getComponent<Label>(); l && l->isLive() && l->raycastTarget) return true;
+  // A list catches drags in the gaps between its items.
+  if (const ScrollView* sv = o.getComponent<ScrollView>(); sv && sv->isLive()) return true;
   return false;
+}
+
+ScrollView* scrollViewAt(GameObject* o) {
+  for (; o; o = o->transform.parent())
+    if (auto* sv = o->getComponent<ScrollView>(); sv && sv->isLive()) return sv;
+  return nullptr;
 }
 
 void collect(GameObject& o, std::vector<GameObject*>& out) {
@@ -241,7 +249,10 @@ GameObject* UISystem::hitTestIn(const std::vector<GameObject*>& order, Vec2 p, f
   for (auto it = order.rbegin(); it != order.rend(); ++it) {
     GameObject* o = *it;
     if (!blocksRays(*o)) continue;
-    if (o->getComponent<UIRect>()->screenRect(screenW, screenH).contains(p)) return o;
+    if (!o->getComponent<UIRect>()->screenRect(screenW, screenH).contains(p)) continue;
+    // Scrolled out of its viewport: not there to be hit.
+    if (Rect clip; ScrollView::clipRect(*o, screenW, screenH, clip) && !clip.contains(p)) continue;
+    return o;
   }
   return nullptr;
 }
@@ -257,7 +268,13 @@ void UISystem::pressNamed(World& world, const Input& input) {
 void UISystem::setFocus(Selectable* s) {
   if (Selectable* old = focus_.get()) old->focused_ = false;
   focus_ = s;
-  if (s) s->focused_ = true;
+  if (!s) return;
+  s->focused_ = true;
+  // The focus brings what it lands on into view, through every list it sits in.
+  if (const UIRect* rect = s->gameObject().getComponent<UIRect>())
+    for (ScrollView* sv = scrollViewAt(s->gameObject().transform.parent()); sv;
+         sv = scrollViewAt(sv->gameObject().transform.parent()))
+      sv->reveal(*rect);
 }
 
 bool UISystem::reachable(Selectable& s, float screenW, float screenH) const {
@@ -266,9 +283,18 @@ bool UISystem::reachable(Selectable& s, float screenW, float screenH) const {
   if (!rect) return false;
   Rect r = rect->screenRect(screenW, screenH);
   Vec2 c = r.center();
-  if (!(r.w > 0.f && r.h > 0.f) || !(c.x >= 0.f && c.x <= screenW && c.y >= 0.f && c.y <= screenH)) return false;
+  if (!(r.w > 0.f && r.h > 0.f)) return false;
+  const GameObject* target = &s.gameObject();
+  // Scrolled out of view, a control is there to reach when its list is: the focus scrolls to it.
+  if (Rect clip; ScrollView::clipRect(s.gameObject(), screenW, screenH, clip) && !clip.contains(c)) {
+    ScrollView* sv = scrollViewAt(s.gameObject().transform.parent());
+    if (!sv || !(clip.w > 0.f && clip.h > 0.f)) return false;
+    target = &sv->gameObject();
+    c = clip.center();
+  }
+  if (!(c.x >= 0.f && c.x <= screenW && c.y >= 0.f && c.y <= screenH)) return false;
   for (GameObject* o = hitTestIn(order_, c, screenW, screenH); o; o = o->transform.parent())
-    if (o == &s.gameObject()) return true;
+    if (o == target) return true;
   return false;
 }
 
@@ -350,14 +376,57 @@ void UISystem::routeKeys(const Input& input, float screenW, float screenH) {
   }
 }
 
+void UISystem::routeScroll(const Touch& t, GameObject* hit) {
+  if (t.phase == TouchPhase::Began) {
+    ScrollView* sv = scrollViewAt(hit);
+    auto held = captured_.find(t.fingerId);
+    Selectable* target = held == captured_.end() ? nullptr : held->second.get();
+    // Sliders and dropdowns keep the finger to themselves.
+    if (sv && (!target || dynamic_cast<Button*>(target))) scrollPresses_[t.fingerId] = {sv, t.position, false};
+    return;
+  }
+  auto it = scrollPresses_.find(t.fingerId);
+  if (it == scrollPresses_.end()) return;
+  ScrollView* sv = it->second.view.get();
+  bool ends = t.phase == TouchPhase::Ended || t.phase == TouchPhase::Canceled;
+  if (!sv || !sv->isLive()) {
+    scrollPresses_.erase(it);
+    return;
+  }
+  Press& press = it->second;
+  if (press.scrolling) {
+    sv->dragBy(t.deltaPosition);
+  } else {
+    Vec2 moved = t.position - press.start;
+    float limit = sv->dragThreshold * sv->pixelScale();
+    if (moved.x * moved.x + moved.y * moved.y > limit * limit) {
+      // A drag now, not a tap: the button under the finger lets go without a click.
+      press.scrolling = true;
+      if (auto held = captured_.find(t.fingerId); held != captured_.end()) {
+        if (Selectable* s = held->second.get()) s->pressed_ = false;
+        captured_.erase(held);
+      }
+      sv->beginDrag();
+      sv->dragBy(moved);
+    }
+  }
+  if (ends) {
+    if (press.scrolling) sv->endDrag();
+    scrollPresses_.erase(it);
+  }
+}
+
 void UISystem::process(World& world, Input& input, float screenW, float screenH) {
+  for (ScrollView* sv : world.findObjectsOfTypeView<ScrollView>()) sv->setScreen(screenW, screenH);
   pressNamed(world, input);
   if (focus_ || !input.navigation().empty() || input.submitPressed()) {
     drawOrder(world, order_);
     routeKeys(input, screenW, screenH);
   }
-  if (input.touches().empty()) return;
+  if (input.touches().empty() && input.wheelTurns().empty()) return;
   drawOrder(world, order_);
+  for (const WheelTurn& turn : input.wheelTurns())
+    if (ScrollView* sv = scrollViewAt(hitTestIn(order_, turn.position, screenW, screenH))) sv->scrollWheel(turn.notches);
   for (const Touch& t : input.touches()) {
     if (t.fingerId == Input::kHeldKeyFinger) {
       input.setPointerOverUI(t.fingerId, false);
@@ -384,6 +453,7 @@ void UISystem::process(World& world, Input& input, float screenW, float screenH)
         target->pressed_ = true;
       }
     }
+    routeScroll(t, hit);
     auto it = captured_.find(t.fingerId);
     if (it == captured_.end()) continue;
     Selectable* s = it->second.get();

@@ -17,6 +17,7 @@ namespace engine {
 
 class Input;
 class World;
+struct Touch;
 
 /// The root of a UI tree; its reference size is scaled to fit the screen.
 class Canvas : public Component {
@@ -159,6 +160,61 @@ class Dropdown : public Selectable {
   Ref<GameObject> list_;
 };
 
+/// A viewport that scrolls its `content` (a child anchored at its top-left corner, pivot
+/// (0, 0)): a drag moves it and lets it glide on when let go, the wheel steps it, and it is
+/// held between its ends. What lies outside the viewport is neither drawn nor hit. A press
+/// on a button inside stays a tap until it moves `dragThreshold`; past that it scrolls and
+/// the button lets go without a click.
+class ScrollView : public Component {
+ public:
+  Ref<UIRect> content;
+  bool horizontal = false;
+  bool vertical = true;
+  /// The share of the gliding speed that is left after a second.
+  float decelerationRate = 0.135f;
+  /// Reference pixels a press may wander and still be a tap.
+  float dragThreshold = 14.f;
+  /// Reference pixels one wheel notch scrolls.
+  float wheelStep = 160.f;
+  bool clipContent = true;
+
+  /// How far the content is scrolled from its start, in the content's reference pixels
+  /// (positive: the content moved up or left).
+  Vec2 offset() const { return offset_; }
+  /// Scrolls to `offset`, held between the ends; stops a glide.
+  void setOffset(Vec2 offset);
+  /// The furthest the content scrolls: its size beyond the viewport's, 0 when it fits.
+  Vec2 maxOffset() const;
+  Vec2 velocity() const { return velocity_; }
+  bool dragging() const { return dragging_; }
+  /// Scrolls the least that brings `rect` (inside the content) into view.
+  void reveal(const UIRect& rect);
+
+  /// The intersection of the viewports that clip `o` (every clipping scroll view above it),
+  /// in screen pixels; false when none does.
+  static bool clipRect(const GameObject& o, float screenW, float screenH, Rect& out);
+
+  void update() override;
+
+ private:
+  friend class UISystem;
+  void setScreen(float w, float h) {
+    screenW_ = w;
+    screenH_ = h;
+  }
+  /// Screen pixels per content reference pixel.
+  float pixelScale() const;
+  void beginDrag();
+  void dragBy(Vec2 screenDelta);
+  void endDrag();
+  void scrollWheel(Vec2 notches);
+  void apply();
+  Vec2 offset_;
+  Vec2 velocity_;
+  bool dragging_ = false;
+  float screenW_ = 1920.f, screenH_ = 1080.f;
+};
+
 /// Routes touches to the controls before the game sees them: a touch that begins on a
 /// control marks its finger as over the UI, buttons click on release over themselves,
 /// sliders follow the finger. Keys and the pad move a focus among the controls a tap could
@@ -189,7 +245,15 @@ class UISystem {
   void collectFocusable(float screenW, float screenH);
   bool reachable(Selectable& s, float screenW, float screenH) const;
   void setFocus(Selectable* s);
+  /// A press that began over a scroll view: a tap until it moves far enough, then a drag.
+  struct Press {
+    Ref<ScrollView> view;
+    Vec2 start;
+    bool scrolling = false;
+  };
+  void routeScroll(const Touch& t, GameObject* hit);
   std::map<int, Ref<Selectable>> captured_;
+  std::map<int, Press> scrollPresses_;
   Ref<Selectable> focus_;
   std::vector<Selectable*> focusable_;
   std::vector<GameObject*> order_;  // kept between frames so a held touch allocates nothing

@@ -693,6 +693,33 @@ TEST_F(SdlRendererTest, TheKeyFocusIsFramedAroundItsControl) {
   EXPECT_TRUE(near(at(160, 90), kBlue)) << "the control itself shows through";
 }
 
+TEST_F(SdlRendererTest, AScrollViewShowsItsContentOnlyThroughItsViewport) {
+  camera();
+  GameObject& port = canvasChild("View");
+  port.addComponent<UIRect>().place({0.f, 0.f}, {900.f, 450.f}, {600.f, 300.f});  // 100..200 x 50..100 here
+  auto& view = port.addComponent<ScrollView>();
+  GameObject& content = world_.createObject("Content", &port);
+  auto& c = content.addComponent<UIRect>();
+  c.anchorMin = c.anchorMax = c.pivot = {0.f, 0.f};
+  c.sizeDelta = {600.f, 900.f};
+  view.content = &c;
+  content.addComponent<Image>().color = Color::rgb(0, 0, 255);
+  GameObject& top = world_.createObject("Top", &content);
+  top.addComponent<UIRect>().place({0.f, 0.f}, {300.f, 75.f}, {600.f, 150.f});  // the first 25 pixels
+  top.addComponent<Image>().color = Color::rgb(255, 0, 0);
+  draw();
+  EXPECT_TRUE(near(at(150, 60), kRed));
+  EXPECT_TRUE(near(at(150, 90), kBlue));
+  EXPECT_TRUE(near(at(150, 120), rgb(kSky))) << "the content below the viewport is cut off";
+  view.setOffset({0.f, 300.f});
+  draw();
+  EXPECT_TRUE(near(at(150, 45), rgb(kSky))) << "and above it once scrolled";
+  EXPECT_TRUE(near(at(150, 60), kBlue));
+  EXPECT_TRUE(near(at(150, 99), kBlue));
+  EXPECT_TRUE(near(at(150, 102), rgb(kSky)));
+  EXPECT_TRUE(near(at(250, 75), rgb(kSky))) << "nothing outside the viewport's sides";
+}
+
 TEST_F(SdlRendererTest, DisabledCameraLeavesOnlyTheUi) {
   camera().setEnabled(false);
   sprite("gen:test/red", {});
