@@ -17,6 +17,8 @@ void buildMessageBody(engine::World& w, engine::GameObject& body);
 void buildMissionsBody(engine::World& w, engine::GameObject& body);
 void buildPowerUpsBody(engine::World& w, engine::GameObject& body);
 void buildShopBody(engine::World& w, engine::GameObject& body);
+/// The vehicle cards in a scrolling grid, with the coin and AI-coin balances above.
+void buildVehiclesBody(engine::World& w, engine::GameObject& body);
 
 /// What every menu scene starts with (the policy, the screen scenes): the audio manager, a
 /// camera and the canvas over the cover's sky. Returns the canvas.

@@ -44,8 +44,7 @@ void buildScreenBody(engine::World& w, GameObject& body, Screen screen, game::Sc
     case Screen::Missions: buildMissionsBody(w, body); break;
     case Screen::Shop: buildShopBody(w, body); break;
     case Screen::PowerUps: buildPowerUpsBody(w, body); break;
-    // Its contents come with their own components.
-    case Screen::Vehicles: break;
+    case Screen::Vehicles: buildVehiclesBody(w, body); break;
   }
   if (ownScene) {
     auto& open = screenSceneButton(w, body, screen, *ownScene);
