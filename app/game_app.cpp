@@ -202,6 +202,7 @@ int run(const std::vector<std::string>& args) {
   desktop.quitAfterSeconds = options.quitAfter;
   desktop.script = std::move(script);
   desktop.assetsDir = *assets;
+  desktop.frameStats = options.frameStats;
   int status = engine::runDesktop(*runtime, desktop);
   if (options.stateOut) std::ofstream(*options.stateOut) << stateJson(*runtime) << "\n";
   runtime.reset();  // the mixer closes with the runtime's audio device, before SDL goes

@@ -66,6 +66,7 @@ Options parseOptions(const std::vector<std::string>& args) {
     else if (a == "--scene") o.scene = value();
     else if (a == "--start-at") o.startAt = number(a, value());
     else if (a == "--state-out") o.stateOut = value();
+    else if (a == "--frame-stats") o.frameStats = value();
     else if (a == "--ads") o.ads = adsMode(value());
     else if (a == "--autopilot") o.autopilot = true;
     else if (a == "--time-of-day") {
@@ -80,6 +81,7 @@ Options parseOptions(const std::vector<std::string>& args) {
     else throw UsageError{"unknown option '" + a + "'"};
   }
   if (o.screenshot && !o.quitAfter) throw UsageError{"option --screenshot needs --quit-after SECONDS"};
+  if (o.frameStats && o.headless) throw UsageError{"option --frame-stats measures a window, not a headless run"};
   return o;
 }
 
@@ -109,6 +111,9 @@ usage: aerostat [options]
   --start-at METRES      every run starts as if that far in: the camera speed and the
                          spawner's difficulty of a late run (screenshots, balancing)
   --state-out FILE       headless: write the end state there as well
+  --frame-stats FILE     in a window: write the time from the process's start to the
+                         first frame shown, the frame times (p50, p99, max, in ms), the
+                         CPU share and the peak resident memory there as JSON on exit
   --ads MODE             how rewarded-ad clips end: complete (watched through),
                          skip (SKIP pressed once offered), fail-load, fail-show, unknown
                          (watched, but the result is lost) or manual (the player

@@ -26,6 +26,7 @@ struct Options {
   std::string scene;                   // first scene; empty: the boot scene
   double startAt = 0.0;                // metres a run starts at (screenshots, balancing)
   std::optional<std::filesystem::path> stateOut;  // headless: where the end state goes
+  std::optional<std::filesystem::path> frameStats;  // windowed: where the run's costs go
   AdsMode ads = AdsMode::Default;
   bool autopilot = false;              // a steady pilot starts and flies every run
   std::optional<double> timeOfDay;     // the game scene opens at this hour

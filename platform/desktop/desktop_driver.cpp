@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <chrono>
 #include <cmath>
+#include <fstream>
 #include <functional>
 #include <map>
 #include <memory>
@@ -17,6 +18,7 @@
 #include "platform/core/log.h"
 #include "platform/desktop/desktop_controls.h"
 #include "platform/desktop/frame_pacing.h"
+#include "platform/desktop/frame_stats.h"
 #include "platform/desktop/sdl_renderer.h"
 #include "platform/desktop/system_link_opener.h"
 #include "platform/desktop/window_memory.h"
@@ -78,6 +80,24 @@ bool saveScreenshot(SDL_Renderer* renderer, const std::filesystem::path& file) {
   SDL_FreeSurface(shot);
   if (ok) log::info("screenshot saved to " + file.string());
   return ok;
+}
+
+bool saveFrameStats(FrameStats& stats, double loopSeconds, const std::filesystem::path& file) {
+  stats.wallSeconds = loopSeconds;
+  stats.cpuSeconds = processCpuSeconds();
+  stats.peakRssMegabytes = peakRssMegabytes();
+  if (file.has_parent_path()) {
+    std::error_code ec;
+    std::filesystem::create_directories(file.parent_path(), ec);
+  }
+  std::ofstream out(file, std::ios::binary | std::ios::trunc);
+  out << stats.json() << "\n";
+  out.flush();
+  if (!out) {
+    log::error("frame stats: " + file.string() + " could not be written");
+    return false;
+  }
+  return true;
 }
 
 }  // namespace
@@ -218,6 +238,8 @@ int runDesktop(Runtime& runtime, const DesktopOptions& options) {
     }
   };
 
+  FrameStats stats;
+  Clock::time_point lastPresent{};
   Clock::time_point last = Clock::now();
   const Clock::time_point launch = last;
   auto secondsSince = [&](Clock::time_point t) { return std::chrono::duration<double>(t - launch).count(); };
@@ -272,6 +294,13 @@ int runDesktop(Runtime& runtime, const DesktopOptions& options) {
     bool timeUp = options.quitAfterSeconds && loopClock >= *options.quitAfterSeconds;
     if (timeUp && options.screenshot && !saveScreenshot(renderer, *options.screenshot)) status = 1;
     SDL_RenderPresent(renderer);
+    if (options.frameStats) {
+      const Clock::time_point shown = Clock::now();
+      if (stats.firstFrameSeconds < 0.0) stats.firstFrameSeconds = secondsSinceProcessStart();
+      else stats.interval.add(std::chrono::duration<double>(shown - lastPresent).count());
+      stats.work.add(std::chrono::duration<double>(shown - frameStart).count());
+      lastPresent = shown;
+    }
     if (timeUp || display.quitRequested) break;
 
     // Paced even with vsync: a software renderer or a virtual display presents at once.
@@ -280,6 +309,7 @@ int runDesktop(Runtime& runtime, const DesktopOptions& options) {
     std::this_thread::sleep_until(launch + std::chrono::duration_cast<Clock::duration>(std::chrono::duration<double>(deadline)));
   }
   rememberPlace();
+  if (options.frameStats && !saveFrameStats(stats, secondsSince(Clock::now()), *options.frameStats)) status = 1;
   return status;
 }
 

@@ -25,6 +25,9 @@ struct DesktopOptions {
   std::optional<double> quitAfterSeconds;
   std::vector<ScriptEvent> script;
   std::filesystem::path assetsDir;
+  /// When set, the run's first-frame time, frame times and peak memory are written there as
+  /// JSON on the way out (see FrameStats).
+  std::optional<std::filesystem::path> frameStats;
 };
 
 /// Runs the game in a window until it is closed or quits; the first scene is already loaded.

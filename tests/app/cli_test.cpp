@@ -22,7 +22,7 @@ TEST(CommandLine, HelpListsTheOptions) {
   auto r = runShell(aerostat() + " --help", d);
   EXPECT_EQ(r.status, 0);
   for (const char* opt : {"--headless", "--seconds", "--seed", "--touch-script", "--data-dir", "--screenshot",
-                          "--quit-after", "prefs"})
+                          "--quit-after", "--frame-stats", "prefs"})
     EXPECT_NE(r.out.find(opt), std::string::npos) << opt;
 }
 
@@ -42,6 +42,7 @@ TEST(CommandLine, BadInputStopsWithStatusTwoBeforeRunning) {
       {"--time-of-day 25", "--time-of-day"},
       {"--time-of-day -1", "--time-of-day"},
       {"--season autumn", "autumn"},
+      {"--frame-stats '" + (d / "stats.json").string() + "'", "--frame-stats"},
   };
   for (const Case& c : cases) {
     auto r = runShell(headless(d, c.args), d);

@@ -5,6 +5,7 @@
 
 #include <set>
 
+#include "app/json.h"
 #include "tests/support/process.h"
 
 using testing_support::aerostat;
@@ -60,4 +61,40 @@ TEST(WindowSmoke, ExitPopupConfirmClosesTheWindow) {
   ASSERT_NE(at, std::string::npos) << state;
   EXPECT_LT(std::stod(state.substr(at + 8)), 10.0) << "ended by the popup, not the time limit: " << state;
   EXPECT_NE(r.err.find("Quit: the player left from the exit popup"), std::string::npos) << r.err;
+}
+
+// The costs of a short windowed run land in the file, and they add up.
+TEST(WindowSmoke, FrameStatsRecordTheFirstFrameTheFrameTimesAndTheMemory) {
+  if (std::system("command -v xvfb-run >/dev/null 2>&1") != 0) GTEST_SKIP() << "xvfb-run is not installed";
+  TempDir d;
+  std::string cmd = "ASAN_OPTIONS=detect_leaks=0 SDL_AUDIODRIVER=dummy xvfb-run -a -s '-screen 0 640x360x24' " + aerostat() +
+                    " --width 640 --height 360 --data-dir '" + (d / "data").string() + "' --quit-after 2 --frame-stats '" +
+                    (d / "stats" / "run.json").string() + "'";
+  auto r = runShell(cmd, d);
+  ASSERT_EQ(r.status, 0) << r.err;
+  const std::string text = testing_support::slurp(d / "stats" / "run.json");
+  auto v = app::json::parse(text);
+  ASSERT_TRUE(v) << text;
+  auto number = [&](const app::json::Value* at, const char* key) {
+    const app::json::Value* m = at ? at->member(key) : nullptr;
+    return m ? std::stod(m->text) : -1.0;
+  };
+  const double first = number(&*v, "firstFrameSeconds");
+  EXPECT_GT(first, 0.0) << text;
+  EXPECT_LT(first, 2.5) << "the first frame comes before the quit: " << text;
+  EXPECT_GT(number(&*v, "frames"), 10.0) << text;
+  const app::json::Value* work = v->member("frameWorkMs");
+  EXPECT_GT(number(work, "p50"), 0.0) << text;
+  EXPECT_LE(number(work, "p50"), number(work, "p99")) << text;
+  EXPECT_LE(number(work, "p99"), number(work, "max")) << text;
+  EXPECT_GT(number(&*v, "peakRssMB"), 10.0) << text;
+  EXPECT_GT(number(&*v, "cpuPercent"), 0.0) << text;
+
+  // A file that cannot be written is said so, and the run ends with status 1.
+  auto bad = runShell("ASAN_OPTIONS=detect_leaks=0 SDL_AUDIODRIVER=dummy xvfb-run -a -s '-screen 0 640x360x24' " + aerostat() +
+                          " --width 640 --height 360 --data-dir '" + (d / "data").string() +
+                          "' --quit-after 0.5 --frame-stats /proc/nowhere/run.json",
+                      d);
+  EXPECT_EQ(bad.status, 1);
+  EXPECT_NE(bad.err.find("frame stats"), std::string::npos) << bad.err;
 }
