@@ -43,7 +43,7 @@ Label& amountWithIcon(engine::World& w, GameObject& row, const char* icon, float
 Label& balance(engine::World& w, GameObject& parent, const char* name, const char* icon, float x) {
   GameObject& pill = ui::image(w, parent, name, "ui/button.svg");
   pill.getComponent<engine::Image>()->raycastTarget = false;
-  ui::rectOf(pill).place({x, 0.f}, {0.f, 40.f}, {320.f, 80.f});
+  ui::rectOf(pill).place({x, 0.f}, {0.f, -6.f}, {320.f, 80.f});  // up in the card's margin
   GameObject& inside = ui::group(w, pill, "Inside");
   ui::rectOf(inside).sizeDelta = {-40.f, -14.f};
   return amountWithIcon(w, inside, icon, 58.f, 44.f);
@@ -129,7 +129,7 @@ void buildVehiclesBody(engine::World& w, GameObject& body) {
   portRect.anchorMax = {1.f, 1.f};
   portRect.pivot = {0.5f, 1.f};
   portRect.anchoredPosition = {0.f, 0.f};
-  portRect.sizeDelta = {0.f, -100.f};
+  portRect.sizeDelta = {0.f, -56.f};
   auto& view = port.addComponent<engine::ScrollView>();
 
   GameObject& grid = w.createObject("VehicleGrid", &port);
