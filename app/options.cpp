@@ -91,6 +91,9 @@ std::string helpText() {
 usage: aerostat [options]
        aerostat prefs list | get KEY | set KEY int|float|string VALUE [--data-dir DIR]
        aerostat progress show FILE | write JSON|- FILE
+       aerostat sim [--runs N] [--seed S] [--pilot steady|careful|casual] [--level L]
+                    [--upgrades N|magnet=N,shield=N,slowdown=N,doubler=N,barrier=N]
+                    [--start-at M] [--jobs J] [--max-seconds S] [--out DIR]
 
   --headless             run with no window and no audio device: fixed frame time,
                          seeded draws, scripted touches; prints the end state as JSON
@@ -123,6 +126,11 @@ usage: aerostat [options]
   --time-of-day H        the game scene opens at this hour, 0 to 24 (screenshots)
   --season S             ... and in this season: summer, rain or winter
   --help                 this text
+
+The sim command flies N seeded headless runs of the autopilot (default 100, on every core),
+each in its own world, and prints distance percentiles, coins, deaths by obstacle, power-ups
+and goals per run; --out DIR also writes sim.json and SVG charts there. The same seed gives
+the same runs whatever --jobs is. Pilots differ in reaction delay and aim noise.
 )";
 }
 

@@ -9,7 +9,7 @@
 
 namespace game {
 
-engine::Ref<csAudioManager> csAudioManager::Instance;
+thread_local engine::Ref<csAudioManager> csAudioManager::Instance;
 
 namespace {
 

@@ -23,7 +23,8 @@ struct Sound {
 
 class csAudioManager : public engine::Component {
  public:
-  static engine::Ref<csAudioManager> Instance;
+  /// One per thread, as the mission tracker's.
+  static thread_local engine::Ref<csAudioManager> Instance;
 
   std::vector<Sound> sounds;
   std::vector<Sound> music;

@@ -13,7 +13,7 @@
 
 namespace game {
 
-engine::Ref<CurrentGoalHandler> CurrentGoalHandler::Instance;
+thread_local engine::Ref<CurrentGoalHandler> CurrentGoalHandler::Instance;
 
 namespace {
 

@@ -18,7 +18,9 @@ namespace game {
 
 class CurrentGoalHandler : public engine::Component {
  public:
-  static engine::Ref<CurrentGoalHandler> Instance;
+  /// One per thread: each thread runs one world at a time, so worlds on other threads
+  /// (a simulation's workers) never see this one.
+  static thread_local engine::Ref<CurrentGoalHandler> Instance;
 
   Levels levelGoal;
   /// 1-based; beyond the catalogue means no missions are left.

@@ -21,6 +21,7 @@ void PowerUpPickup::onTriggerEnter(engine::Collider2D& other) {
     }
     gone_ = true;
     apply(*player);
+    if (auto k = static_cast<std::size_t>(kind_); k < player->powerUpsTaken.size()) ++player->powerUpsTaken[k];
     if (CurrentGoalHandler* tracker = world().findObjectOfType<CurrentGoalHandler>()) tracker->collectPowerUp(kind_);
     world().destroy(&gameObject());
   } else if (toucher.compareTag("Border")) {

@@ -6,7 +6,7 @@
 
 namespace game {
 
-bool PauseMenu::GameIsPaused = false;
+thread_local bool PauseMenu::GameIsPaused = false;
 
 void PauseMenu::Pause() {
   GameStateManager* m = objStateManager.get();

@@ -10,8 +10,8 @@ class GameStateManager;
 /// Pauses and resumes a run: time stops, the menu shows, the in-game music holds.
 class PauseMenu : public engine::Component {
  public:
-  /// One for the whole program: true while a run is paused.
-  static bool GameIsPaused;
+  /// One per thread (a thread runs one world at a time): true while a run is paused.
+  static thread_local bool GameIsPaused;
 
   engine::Ref<GameStateManager> objStateManager;
   engine::Ref<engine::GameObject> pauseMenuUI;

@@ -70,7 +70,8 @@ void Player::fixedUpdate() {
     if (engine::Rigidbody2D* body = rb.get()) body->addForce(gameObject().transform.up() * thrust);
 }
 
-void Player::killPlayer() {
+void Player::killPlayer(std::optional<Goal::ObjectType> by) {
+  killedBy = by;
   world().collisionMatrix().ignoreLayerCollision(kPlayerLayer, kObstacleLayer, true);
   if (GameStateManager* state = objStateManager.get()) state->SetState(ProcessState::Dead);
 }

@@ -1,7 +1,11 @@
 #pragma once
 // The balloon the player flies: touches fire the burner (a continuous upward force and a
 // brighter burner light); a hit ends the run. It also holds the timed power-ups' state.
+#include <array>
 #include <cstdint>
+#include <optional>
+
+#include "game/missions/goal.h"
 
 #include "game/powerups/power_up_sliders.h"
 #include "game/world/coin_manager.h"
@@ -70,7 +74,11 @@ class Player : public engine::Component {
   void readUpgrades();
 
   /// An obstacle touched the balloon: contacts with the obstacle layer stop and the run dies.
-  void killPlayer();
+  void killPlayer(std::optional<Goal::ObjectType> by = std::nullopt);
+
+  // What this run met, for the balancing tools: the kind that ended it, the power-ups taken.
+  std::optional<Goal::ObjectType> killedBy;
+  std::array<std::int32_t, 5> powerUpsTaken{};
 
   // The power-up effects, called by the pickups and, for the barrier, by the obstacles.
   void addMagnet();

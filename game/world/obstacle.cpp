@@ -41,7 +41,7 @@ void ObstacleContact::onTriggerEnter(engine::Collider2D& other) {
   }
   if (o.compareTag("Player")) {
     finished_ = true;
-    if (Player* p = playerOf(player_.get())) p->killPlayer();
+    if (Player* p = playerOf(player_.get())) p->killPlayer(objectType());
     destroyByContact();
     return;
   }

@@ -38,6 +38,9 @@ Library& library() {
 void SpriteLibrary::registerSvg(const std::string& name, std::string svgText) {
   auto& l = library();
   std::lock_guard lock(l.mutex);
+  // Every world registers its content again: text already there stays untouched, so a
+  // renderer or another thread's world reading it never sees it rewritten.
+  if (auto it = l.svgs.find(name); it != l.svgs.end() && it->second == svgText) return;
   l.svgs[name] = std::move(svgText);
   ++l.version;
 }
