@@ -135,9 +135,9 @@ void buildPowerUpsBody(engine::World& w, GameObject& body) {
   auto& doubler = tableOf<game::csCoinDoublerStats>(w, tables);
   auto& barrier = tableOf<game::csPlayerBarrierStats>(w, tables);
 
-  // The coin balance, above the panels on the left.
+  // The coin balance, above the panels on the left, clear of a panel's close button and the banner.
   engine::Label& coins = ui::balancePill(w, root, "CoinBalance", "ui/coin.svg");
-  ui::rectOf(*coins.gameObject().transform.parent()).place({0.f, 0.f}, {170.f, -95.f}, {300.f, 84.f});
+  ui::rectOf(*coins.gameObject().transform.parent()).place({0.f, 0.f}, {195.f, -95.f}, {280.f, 84.f});
   auto& purchases = root.addComponent<game::csPurchaseManager>();
   purchases.txtTotalCoins = &coins;
 
