@@ -31,6 +31,13 @@ void PauseMenu::Resume() {
 
 void PauseMenu::runStateChanged(ProcessState state) {
   if (PauseButton) PauseButton->setActive(state == ProcessState::Running);
+  // A pause pressed in the frame of a crash still lets that frame's steps run, as the clock
+  // moved before the press was read: the crash wins, or the run end would wait frozen.
+  if (state != ProcessState::Dead || !GameIsPaused) return;
+  if (pauseMenuUI) pauseMenuUI->setActive(false);
+  world().setTimeScale(1.f);
+  GameIsPaused = false;
+  if (csAudioManager* a = world().findObjectOfType<csAudioManager>()) a->IfPausedStart("InGame");
 }
 
 }  // namespace game

@@ -22,7 +22,7 @@ class PauseMenu : public engine::Component {
   void Pause();
   /// Acts only while paused.
   void Resume();
-  /// The pause button shows only while a run is going.
+  /// The pause button shows only while a run is going; a crash ends a pause taken in its frame.
   void runStateChanged(ProcessState state);
 };
 

@@ -98,6 +98,22 @@ TEST_F(GameState, PauseActsOnlyDuringARunAndItsButtonGoesAtTheCrash) {
   EXPECT_FALSE(world().collisionMatrix().collides(7, 10));
 }
 
+// The frame's clock moves before its touches are read, so a pause pressed in the frame of a
+// crash still lets that frame's physics steps run: the balloon died paused, at time scale 0,
+// and the run end never came.
+TEST_F(GameState, ACrashInThePausesOwnFrameEndsThePause) {
+  press("StartButton");
+  seconds(1.f);
+  world().findObjectOfType<game::PauseMenu>()->Pause();
+  world().findObjectOfType<game::Player>()->killPlayer();
+  EXPECT_EQ(world().timeScale(), 1.f);
+  EXPECT_FALSE(game::PauseMenu::GameIsPaused);
+  EXPECT_FALSE(active("PauseMenu"));
+  EXPECT_TRUE(musicPlaying("InGame")) << "as at any crash";
+  seconds(10.f);
+  EXPECT_EQ(state()->GetState(), ProcessState::ScoreWindow) << "the revive offer ran out";
+}
+
 TEST_F(GameState, RunningEntryActionsRunAgainOnEveryEntry) {
   press("StartButton");
   engine::GameObject* home = state()->RunningToDisable.front().get();
