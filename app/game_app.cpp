@@ -17,6 +17,7 @@
 #include "platform/desktop/sdl_audio_device.h"
 #include "platform/prefs/data_folder.h"
 #include "platform/prefs/prefs_command.h"
+#include "platform/services/notifications_command.h"
 
 namespace app {
 
@@ -52,6 +53,20 @@ void applyAdsMode(engine::RewardedAds& ads, AdsMode mode, bool headless) {
   }
 }
 
+void applyServiceModes(engine::Runtime& runtime, const Options& options) {
+  runtime.review().config.failRequest = options.review == ReviewMode::FailRequest;
+  using A = engine::UpdateAvailability;
+  engine::AppUpdateService::Config& u = runtime.updates().config;
+  u.failRequest = options.update == UpdateMode::Fail;
+  switch (options.update) {
+    case UpdateMode::None:
+    case UpdateMode::Fail: u.availability = A::UpdateNotAvailable; break;
+    case UpdateMode::Available: u.availability = A::UpdateAvailable; break;
+    case UpdateMode::Unknown: u.availability = A::Unknown; break;
+    case UpdateMode::InProgress: u.availability = A::DeveloperTriggeredUpdateInProgress; break;
+  }
+}
+
 }  // namespace
 
 std::optional<std::filesystem::path> findAssetsFolder(const std::filesystem::path& programFolder) {
@@ -84,6 +99,10 @@ std::unique_ptr<engine::Runtime> makeRuntime(const Options& options, const std::
   // folder: inside the data folder as <data>/saveProgress.
   runtime->platformServices().persistentDataPath = (dataFolder / "save").string();
   applyAdsMode(runtime->ads(), options.ads, options.headless);
+  applyServiceModes(*runtime, options);
+  // The player's review and the reminders stay in the data folder, on this machine only.
+  runtime->review().storagePath = dataFolder / "review";
+  runtime->notifications().useStorage(dataFolder / engine::kNotificationScheduleFile);
   content::registerContent(runtime->world());
   return runtime;
 }
@@ -148,8 +167,11 @@ int run(const std::vector<std::string>& args) {
   engine::log::attachFile(data / "aerostat.log");
 
   if (!options.command.empty()) {
-    engine::PrefStore store(data / "prefs.sqlite3");
     std::vector<std::string> words(options.command.begin() + 1, options.command.end());
+    if (options.command[0] == "notifications")
+      return engine::runNotificationsCommand(data / engine::kNotificationScheduleFile, words, std::cout, std::cerr,
+                                             engine::systemLocalNow());
+    engine::PrefStore store(data / "prefs.sqlite3");
     return engine::runPrefsCommand(store, words, std::cout, std::cerr);
   }
 

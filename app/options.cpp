@@ -24,6 +24,13 @@ std::uint64_t whole(const std::string& option, const std::string& text) {
   return v;
 }
 
+constexpr std::pair<const char*, ReviewMode> kReviewModes[] = {{"sheet", ReviewMode::Sheet}, {"fail", ReviewMode::FailRequest}};
+constexpr std::pair<const char*, UpdateMode> kUpdateModes[] = {{"none", UpdateMode::None},
+                                                               {"available", UpdateMode::Available},
+                                                               {"unknown", UpdateMode::Unknown},
+                                                               {"in-progress", UpdateMode::InProgress},
+                                                               {"fail", UpdateMode::Fail}};
+
 AdsMode adsMode(const std::string& text) {
   static const std::pair<const char*, AdsMode> modes[] = {
       {"complete", AdsMode::Complete}, {"skip", AdsMode::Skip},       {"fail-load", AdsMode::FailLoad},
@@ -32,6 +39,16 @@ AdsMode adsMode(const std::string& text) {
   for (const auto& [word, mode] : modes)
     if (text == word) return mode;
   throw UsageError{"option --ads needs complete, skip, fail-load, fail-show, unknown or manual, not '" + text + "'"};
+}
+
+template <typename Mode, std::size_t N>
+Mode oneOf(const std::string& option, const std::string& text, const std::pair<const char*, Mode> (&modes)[N]) {
+  std::string names;
+  for (const auto& [word, mode] : modes) {
+    if (text == word) return mode;
+    names += names.empty() ? word : std::string(", ") + word;
+  }
+  throw UsageError{"option " + option + " needs one of " + names + ", not '" + text + "'"};
 }
 
 }  // namespace
@@ -68,6 +85,8 @@ Options parseOptions(const std::vector<std::string>& args) {
     else if (a == "--state-out") o.stateOut = value();
     else if (a == "--frame-stats") o.frameStats = value();
     else if (a == "--ads") o.ads = adsMode(value());
+    else if (a == "--review") o.review = oneOf(a, value(), kReviewModes);
+    else if (a == "--update") o.update = oneOf(a, value(), kUpdateModes);
     else if (a == "--autopilot") o.autopilot = true;
     else if (a == "--time-of-day") {
       o.timeOfDay = number(a, value());
@@ -77,7 +96,7 @@ Options parseOptions(const std::vector<std::string>& args) {
       if (o.season != "summer" && o.season != "rain" && o.season != "winter")
         throw UsageError{"option --season needs summer, rain or winter, not '" + o.season + "'"};
     }
-    else if (a == "prefs" && i == 0) o.command.push_back(a);
+    else if ((a == "prefs" || a == "notifications") && i == 0) o.command.push_back(a);
     else throw UsageError{"unknown option '" + a + "'"};
   }
   if (o.screenshot && !o.quitAfter) throw UsageError{"option --screenshot needs --quit-after SECONDS"};
@@ -90,6 +109,7 @@ std::string helpText() {
 
 usage: aerostat [options]
        aerostat prefs list | get KEY | set KEY int|float|string VALUE [--data-dir DIR]
+       aerostat notifications list [--data-dir DIR]
        aerostat progress show FILE | write JSON|- FILE
        aerostat sim [--runs N] [--seed S] [--pilot steady|careful|casual] [--level L]
                     [--upgrades N|magnet=N,shield=N,slowdown=N,doubler=N,barrier=N]
@@ -122,6 +142,11 @@ usage: aerostat [options]
                          (watched, but the result is lost) or manual (the player
                          watches or presses SKIP); default complete headless,
                          manual in a window
+  --review MODE          what the store's review request answers: sheet (our review
+                         sheet, the default) or fail (an error: no sheet, no reward)
+  --update MODE          what the store's update query reports: none (the default),
+                         available (the home screen offers it), unknown, in-progress
+                         or fail
   --autopilot            a steady pilot starts every run and flies it (demos, screenshots)
   --time-of-day H        the game scene opens at this hour, 0 to 24 (screenshots)
   --season S             ... and in this season: summer, rain or winter

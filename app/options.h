@@ -11,6 +11,10 @@ namespace app {
 /// How the rewarded-ad clips end (--ads). Default: Complete headless, Manual in a window.
 enum class AdsMode { Default, Complete, Skip, FailLoad, FailShow, Unknown, Manual };
 
+/// What the review request answers (--review) and what the update query reports (--update).
+enum class ReviewMode { Sheet, FailRequest };
+enum class UpdateMode { None, Available, Unknown, InProgress, Fail };
+
 struct Options {
   bool help = false;
   bool headless = false;
@@ -28,10 +32,12 @@ struct Options {
   std::optional<std::filesystem::path> stateOut;  // headless: where the end state goes
   std::optional<std::filesystem::path> frameStats;  // windowed: where the run's costs go
   AdsMode ads = AdsMode::Default;
+  ReviewMode review = ReviewMode::Sheet;
+  UpdateMode update = UpdateMode::None;
   bool autopilot = false;              // a steady pilot starts and flies every run
   std::optional<double> timeOfDay;     // the game scene opens at this hour
   std::string season;                  // ... and in this season
-  std::vector<std::string> command;    // "prefs ..." words
+  std::vector<std::string> command;    // "prefs ..." or "notifications ..." words
 };
 
 struct UsageError {

@@ -5,6 +5,7 @@ namespace content::links {
 
 inline constexpr const char* kPrivacyPolicy = "https://aerostat.example.org/privacy";
 inline constexpr const char* kSupportAddress = "support@aerostat.example.org";
-inline constexpr const char* kFeedback = "mailto:support@aerostat.example.org?subject=Aerostat%20feedback";
+/// Where an available update is described and fetched.
+inline constexpr const char* kProjectPage = "https://aerostat.example.org/";
 
 }  // namespace content::links

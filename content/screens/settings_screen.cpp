@@ -4,6 +4,7 @@
 #include "game/audio_settings/cs_audio_manager.h"
 #include "game/audio_settings/display_settings.h"
 #include "game/frontend/scene_loaders.h"
+#include "game/services/review_handler.h"
 
 namespace content {
 
@@ -23,15 +24,23 @@ void buildSettingsBody(engine::World& w, GameObject& body) {
 
   auto& opener = root.addComponent<game::LinkOpener>();
   Ref<game::LinkOpener> openerRef(&opener);
-  auto link = [&](const char* name, const char* caption, const char* url, float x) {
-    auto& b = ui::plainButton(w, root, name, caption, [openerRef, url] {
-      if (auto* o = openerRef.get()) o->OpenURL(url);
-    });
+  auto link = [&](const char* name, const char* caption, float x, std::function<void()> onClick) {
+    auto& b = ui::plainButton(w, root, name, caption, std::move(onClick));
     ui::rectOf(b.gameObject()).place({x, 0.84f}, {}, {560.f, 130.f});
     b.gameObject().transform.child(0)->getComponent<engine::Label>()->fontSize = 52.f;
   };
-  link("PrivacyLinkButton", "Privacy policy", links::kPrivacyPolicy, 0.3f);
-  link("FeedbackButton", "Send feedback", links::kFeedback, 0.7f);
+  link("PrivacyLinkButton", "Privacy policy", 0.3f, [openerRef] {
+    if (auto* o = openerRef.get()) o->OpenURL(links::kPrivacyPolicy);
+  });
+  // Feedback is the review handler's mail; this one has no popup, so it leaves a pending
+  // review request for the home screen.
+  auto& feedback = root.addComponent<game::CSReviewHandler>();
+  feedback.supportAddress = links::kSupportAddress;
+  feedback.objLinkOpener = &opener;
+  Ref<game::CSReviewHandler> feedbackRef(&feedback);
+  link("FeedbackButton", "Send feedback", 0.7f, [feedbackRef] {
+    if (auto* f = feedbackRef.get()) f->submitFeedback();
+  });
 
   // Built last and the frame rate after the quality, so each open list draws over what is
   // below it.

@@ -3,6 +3,7 @@
 #include <string>
 
 #include "content/screens/screens.h"
+#include "content/ui/service_popups.h"
 #include "content/ui/show_along.h"
 #include "content/ui/ui_kit.h"
 #include "game/economy/cs_load_coins.h"
@@ -236,6 +237,7 @@ GameObject& buildHomeScreen(engine::World& w, const HomeScreenLinks& links) {
   auto& saveNotice = master.addComponent<SaveProblemNotice>();
   saveNotice.notice = &saveProblemNotice(w, master);
   exitPopup(w, home, popupTween, quit, saveNotice);
+  buildServicePopups(w, home);
   return home;
 }
 

@@ -10,6 +10,9 @@ class Input;
 class Display;
 class PlatformServices;
 class RewardedAds;
+class ReviewService;
+class AppUpdateService;
+class LocalNotifications;
 class UISystem;
 
 struct Services {
@@ -19,6 +22,9 @@ struct Services {
   Display* display = nullptr;
   PlatformServices* platform = nullptr;
   RewardedAds* ads = nullptr;
+  ReviewService* review = nullptr;
+  AppUpdateService* updates = nullptr;
+  LocalNotifications* notifications = nullptr;
   UISystem* ui = nullptr;
 };
 

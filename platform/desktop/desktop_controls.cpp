@@ -95,6 +95,7 @@ void DesktopControls::key(const SDL_KeyboardEvent& k, bool down) {
     case SDLK_DOWN: input_.navigate(NavMove::Down); break;
     case SDLK_LEFT: input_.navigate(NavMove::Left); break;
     case SDLK_RIGHT: input_.navigate(NavMove::Right); break;
+    case SDLK_BACKSPACE: input_.eraseText(); break;
     default: break;
   }
 }
@@ -184,6 +185,7 @@ void DesktopControls::handle(const SDL_Event& e) {
     }
     case SDL_KEYDOWN:
     case SDL_KEYUP: key(e.key, e.type == SDL_KEYDOWN); break;
+    case SDL_TEXTINPUT: input_.typeText(e.text.text); break;
     case SDL_CONTROLLERDEVICEADDED:
       if (SDL_GameController* pad = SDL_GameControllerOpen(e.cdevice.which)) {
         SDL_JoystickID id = SDL_JoystickInstanceID(SDL_GameControllerGetJoystick(pad));

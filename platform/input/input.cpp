@@ -1,6 +1,7 @@
 #include "platform/input/input.h"
 
 #include <algorithm>
+#include <utility>
 
 namespace engine {
 
@@ -88,6 +89,9 @@ void Input::beginFrame() {
   pressesQueued_.clear();
   wheel_.swap(wheelQueued_);
   wheelQueued_.clear();
+  typed_.swap(typedQueued_);
+  typedQueued_.clear();
+  erases_ = std::exchange(erasesQueued_, 0);
 }
 
 bool Input::isPointerOverUI(int fingerId) const {

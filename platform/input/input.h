@@ -3,6 +3,7 @@
 // the back key. Drivers feed raw events; the frame sees them as phases.
 #include <map>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "platform/core/math.h"
@@ -53,6 +54,9 @@ class Input {
   void submit() { submitQueued_ = true; }
   /// Presses the named UI button when it is active and interactable (P and Start pause).
   void pressButton(std::string name) { pressesQueued_.push_back(std::move(name)); }
+  /// Text typed on a keyboard (UTF-8) and presses of Backspace, for a text box that is open.
+  void typeText(std::string_view utf8) { typedQueued_.append(utf8); }
+  void eraseText() { ++erasesQueued_; }
   /// The driver says which device the player used last (touch, mouse, key or pad).
   void useDevice(InputDevice device) { lastDevice_ = device; }
   /// Turns the queued events into this frame's touches; call once at the start of a frame.
@@ -71,6 +75,9 @@ class Input {
   bool submitPressed() const { return submitPressed_; }
   const std::vector<std::string>& buttonPresses() const { return presses_; }
   const std::vector<WheelTurn>& wheelTurns() const { return wheel_; }
+  /// What was typed this frame, and how many times Backspace was pressed.
+  const std::string& typedText() const { return typed_; }
+  int erases() const { return erases_; }
 
   /// The UI marks the fingers that are over its controls, every frame.
   void setPointerOverUI(int fingerId, bool over);
@@ -92,6 +99,8 @@ class Input {
   bool submitQueued_ = false, submitPressed_ = false;
   std::vector<std::string> pressesQueued_, presses_;
   std::vector<WheelTurn> wheelQueued_, wheel_;
+  std::string typedQueued_, typed_;
+  int erasesQueued_ = 0, erases_ = 0;
   InputDevice lastDevice_ = InputDevice::Touch;
 };
 

@@ -15,6 +15,9 @@ Runtime::Runtime(std::unique_ptr<PrefStore> prefs, std::unique_ptr<AudioDevice> 
   s.display = &display_;
   s.platform = &services_;
   s.ads = &ads_;
+  s.review = &review_;
+  s.updates = &updates_;
+  s.notifications = &notifications_;
   s.ui = &ui_;
   world_ = std::make_unique<World>(s, seed);
   world_->setPhysics(std::make_unique<Box2DPhysics>());
@@ -24,8 +27,12 @@ Runtime::Runtime(std::unique_ptr<PrefStore> prefs, std::unique_ptr<AudioDevice> 
     // After the UI, so a SKIP pressed this frame ends the clip this frame; unscaled, since
     // the game behind may be paused.
     ads_.advance(w.time().unscaledDeltaTime);
+    review_.advance(w.time().unscaledDeltaTime);
+    updates_.advance(w.time().unscaledDeltaTime);
+    notifications_.advance();
   };
   ads_.attach(world_.get());
+  review_.attach(world_.get());
   ads_.initialize(services_.isIOS() ? kAdsGameIdIOS : kAdsGameIdAndroid, kAdsTestMode);
 }
 

@@ -13,6 +13,9 @@
 #include "platform/input/input.h"
 #include "platform/prefs/pref_store.h"
 #include "platform/services/platform_services.h"
+#include "platform/services/app_update_service.h"
+#include "platform/services/local_notifications.h"
+#include "platform/services/review_service.h"
 #include "platform/services/rewarded_ads.h"
 #include "platform/ui/ui.h"
 
@@ -35,6 +38,9 @@ class Runtime {
   Display& display() { return display_; }
   PlatformServices& platformServices() { return services_; }
   RewardedAds& ads() { return ads_; }
+  ReviewService& review() { return review_; }
+  AppUpdateService& updates() { return updates_; }
+  LocalNotifications& notifications() { return notifications_; }
   World& world() { return *world_; }
   UISystem& ui() { return ui_; }
 
@@ -50,6 +56,9 @@ class Runtime {
   Display display_;
   PlatformServices services_;
   RewardedAds ads_;  // outlives the world, whose overlay buttons reach it
+  ReviewService review_;  // likewise for the review sheet
+  AppUpdateService updates_;
+  LocalNotifications notifications_;
   UISystem ui_;
   std::unique_ptr<World> world_;
 };

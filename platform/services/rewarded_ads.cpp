@@ -6,6 +6,7 @@
 #include "platform/core/log.h"
 #include "platform/core/world.h"
 #include "platform/render/render_components.h"
+#include "platform/services/service_ui.h"
 #include "platform/ui/ui.h"
 
 namespace engine {
@@ -47,6 +48,8 @@ const char* name(AdShowError error) {
 
 namespace {
 
+using service_ui::uiObject;
+
 constexpr const char* kHillsSprite = "gen:ad_hills";
 constexpr const char* kBalloonSprite = "gen:ad_balloon";
 constexpr const char* kCloudSprite = "gen:ad_cloud";
@@ -76,12 +79,6 @@ void registerArt() {
   SpriteLibrary::registerSvg(kCloudSprite, R"svg(<svg xmlns="http://www.w3.org/2000/svg" viewBox="0 0 260 120">
 <path d="M40 110 C10 110 4 78 30 68 C26 38 66 26 86 44 C100 10 160 10 170 46 C196 30 236 44 230 76 C256 82 254 110 226 110 Z" fill="#ffffff" opacity="0.92"/>
 </svg>)svg");
-}
-
-GameObject& uiObject(World& w, const char* objectName, GameObject& parent) {
-  GameObject& o = w.createObject(objectName, &parent);
-  o.addComponent<UIRect>();
-  return o;
 }
 
 Label& addLabel(GameObject& o, std::string text, float size, Color color, bool bold) {
@@ -176,17 +173,7 @@ void RewardedAds::advance(float dt) {
   for (auto& f : failures)
     if (f.listener && *f.listener) (*f.listener)->onShowFailure(f.placementId, f.error, f.message);
 
-  std::vector<PendingLoad> due;
-  for (auto it = loads_.begin(); it != loads_.end();) {
-    it->remaining -= dt;
-    if (it->remaining <= 1e-6f) {
-      due.push_back(std::move(*it));
-      it = loads_.erase(it);
-    } else {
-      ++it;
-    }
-  }
-  for (auto& p : due) {
+  for (auto& p : service_ui::takeDue(loads_, dt)) {
     if (!p.fail) loaded_.insert(p.placementId);
     if (!p.listener || !*p.listener) continue;
     if (p.fail) (*p.listener)->onAdFailedToLoad(p.placementId, p.error, p.message);
@@ -231,17 +218,9 @@ void RewardedAds::buildOverlay() {
   World& w = *world_;
   std::weak_ptr<RewardedAds*> self = self_;
   w.build([&] {
-    GameObject& root = w.createObject(kOverlayName);
-    root.addComponent<Canvas>().sortingOrder = kOverlaySortingOrder;
-    w.dontDestroyOnLoad(root);
+    // Opaque: a full-screen clip shows nothing of the game.
+    GameObject& root = service_ui::overlay(w, kOverlayName, kOverlaySortingOrder, "AdBackdrop", Color::rgb(8, 10, 22));
     overlay_ = &root;
-
-    // The backdrop covers the screen and takes every touch, so nothing reaches the game.
-    GameObject& backdrop = uiObject(w, "AdBackdrop", root);
-    backdrop.getComponent<UIRect>()->stretch();
-    auto& dark = backdrop.addComponent<Image>();
-    dark.color = Color::rgb(8, 10, 22);  // opaque: a full-screen clip shows nothing of the game
-    dark.raycastTarget = true;
 
     GameObject& picture = uiObject(w, kPictureName, root);
     picture.getComponent<UIRect>()->place({0.5f, 0.5f}, {0.f, 30.f}, {1280.f, 720.f});

@@ -20,32 +20,11 @@
 #include "platform/render/particles.h"
 #include "tests/support/game_fixture.h"
 #include "tests/support/process.h"
+#include "tests/support/small_catalogue.h"
 
 using game::ProcessState;
 
-namespace {
-
-// Every level holds one coin goal; the reward is 250 coins unless a test changes it.
-Levels catalogue(int levels, int coinTarget) {
-  Levels out;
-  for (int l = 1; l <= levels; ++l) {
-    LevelGoal level;
-    level.lvl = l;
-    level.rewardCoins = 250;
-    level.rewardType = 0;
-    Goal g;
-    g.isActive = true;
-    g.type = Goal::Type::CollectXCoins;
-    g.timeFrame = Goal::TimeFrame::AllTime;
-    g.targetValue = coinTarget;
-    g.title = "Collect " + std::to_string(coinTarget) + " coins on level " + std::to_string(l);
-    level.goals.push_back(g);
-    out.levels.push_back(level);
-  }
-  return out;
-}
-
-}  // namespace
+using testing_support::catalogue;
 
 // The real game on the home screen, its progress file in a temporary folder and a small
 // mission catalogue whose goals the tests complete or leave open.
@@ -115,8 +94,8 @@ TEST_F(GameOverFlow, CompletingCertainLevelsAsksForAReview) {
   } cases[] = {{5, 1}, {8, 1}, {15, 1}, {25, 1}, {4, 0}, {6, 0}, {26, 0}};
   for (const auto& c : cases) {
     SCOPED_TRACE(c.level);
+    prefs().setInt("isReviewRequested", 0);  // before the reload, so no rate-us popup covers PLAY
     reload();
-    prefs().setInt("isReviewRequested", 0);
     setLevel(c.level);
     completeLevel();
     runAndCrash();

@@ -151,7 +151,7 @@ TEST_F(GameState, StartFlagsHolderLivesAcrossLoadsAndStartsServices) {
   EXPECT_TRUE(rt->platformServices().initialized());
   EXPECT_TRUE(rt->platformServices().analyticsCollecting());
   EXPECT_TRUE(rt->display().neverSleep);
-  EXPECT_TRUE(startFlags()->getcheckForUpdate());
+  EXPECT_FALSE(startFlags()->getcheckForUpdate()) << "the first home screen's update check took it, and it stays taken";
 }
 
 TEST_F(GameState, LayerSwitchComesBackAtSceneStart) {

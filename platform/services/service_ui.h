@@ -1,0 +1,47 @@
+#pragma once
+// What the desktop's phone-service stand-ins share: the full-screen layer their own UI (the ad
+// clip, the review sheet) is built on, and the countdown of requests answered after a moment.
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "platform/core/world.h"
+#include "platform/ui/ui.h"
+
+namespace engine::service_ui {
+
+inline GameObject& uiObject(World& w, const std::string& objectName, GameObject& parent) {
+  GameObject& o = w.createObject(objectName, &parent);
+  o.addComponent<UIRect>();
+  return o;
+}
+
+/// A canvas above the game's that survives scene loads, with a layer over the whole screen that
+/// takes every touch, so nothing behind it is reached. Call inside a build scope.
+inline GameObject& overlay(World& w, const std::string& name, int sortingOrder, const std::string& shadeName, Color shade) {
+  GameObject& root = w.createObject(name);
+  root.addComponent<Canvas>().sortingOrder = sortingOrder;
+  w.dontDestroyOnLoad(root);
+  GameObject& layer = uiObject(w, shadeName, root);
+  layer.getComponent<UIRect>()->stretch();
+  layer.addComponent<Image>().color = shade;
+  return root;
+}
+
+/// Counts `dt` off every entry's `remaining` and takes out those that are due, in order.
+template <typename T>
+std::vector<T> takeDue(std::vector<T>& pending, float dt) {
+  std::vector<T> due;
+  for (auto it = pending.begin(); it != pending.end();) {
+    it->remaining -= dt;
+    if (it->remaining <= 1e-6f) {
+      due.push_back(std::move(*it));
+      it = pending.erase(it);
+    } else {
+      ++it;
+    }
+  }
+  return due;
+}
+
+}  // namespace engine::service_ui
