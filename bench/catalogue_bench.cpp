@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "app/autopilot.h"
+#include "bench/careful_pilot.h"
 #include "app/game_app.h"
 #include "content/missions/catalogue.h"
 #include "content/scenes/scenes.h"
@@ -28,41 +29,6 @@ namespace {
 using Type = Goal::Type;
 constexpr int kMaxRunsPerLevel = 200;
 constexpr double kMaxRunSeconds = 600.0;
-
-bool countsPickups(const Goal& g) {
-  switch (g.type) {
-    case Type::CollectXCoins:
-    case Type::CollectXDiamond:
-    case Type::CollectXGroupOfCoins:
-    case Type::CollectXAttachedCoins:
-    case Type::CollectXAttachedDiamond: return true;
-    case Type::CollectXCoinfromYGroup: return g.purchaseIndex > 2;
-    default: return false;
-  }
-}
-
-/// How the pilot treats pickups at `metres` into run number `run` of a level. Chasing or
-/// dodging coins costs distance, so while a long flight is also wanted every other run just flies.
-app::Pickups planFor(const LevelGoal& level, int run, std::int32_t metres) {
-  bool seek = false, untouchedGroups = false, longFlight = false, exactCount = false;
-  std::int32_t coinFree = 0;
-  for (const Goal& g : level.goals) {
-    if (g.isAchieved) continue;
-    seek = seek || countsPickups(g);
-    if (g.type == Type::CoverXDistanceWithoutCoin) coinFree = std::max(coinFree, g.targetValue);
-    // Keeping clear of coins passes groups untouched, and a graze takes one or two.
-    if (g.type == Type::CollectXCoinfromYGroup && g.purchaseIndex <= 2) untouchedGroups = true;
-    if (g.type == Type::CoverXDistance && g.timeFrame == Goal::TimeFrame::Run) longFlight = true;
-    if (g.type == Type::CollectXCoinfromYGroup && g.purchaseIndex > 2) exactCount = true;
-  }
-  // A few coins from a group: chasing them all takes too many, so some runs only fly through.
-  if (exactCount && run % 2 == 1) return app::Pickups::Ignore;
-  const app::Pickups otherwise = seek ? app::Pickups::Seek : app::Pickups::Ignore;
-  if (coinFree > 0) return metres <= coinFree ? app::Pickups::Avoid : otherwise;
-  if (longFlight && run % 2 == 1) return app::Pickups::Ignore;
-  if (untouchedGroups && (!seek || run % 4 < 2)) return app::Pickups::Avoid;
-  return otherwise;
-}
 
 struct LevelResult {
   int runs = 0;
@@ -129,7 +95,7 @@ std::vector<LevelResult> playThrough(std::uint64_t seed) {
     const engine::Vec2 finger{900.f, 600.f};
     for (long f = 0; f < static_cast<long>(kMaxRunSeconds * 60); ++f) {
       if (state->CurrentState != game::ProcessState::Running) break;
-      holding = app::autopilotFly(w, finger, holding, planFor(level, result.runs, score->scoreInRun()));
+      holding = app::autopilotFly(w, finger, holding, bench::planFor(level, result.runs, score->scoreInRun()));
       rt.frame(app::kHeadlessFrame);
     }
     if (holding) rt.input().release(0, finger);

@@ -13,6 +13,7 @@
 
 #include "content/missions/catalogue.h"
 #include "content/scenes/spawner_settings.h"
+#include "content/templates/vehicles.h"
 #include "game/missions/current_goal_handler.h"
 #include "game/powerups/power_up_pickups.h"
 #include "game/powerups/upgrade_stats.h"
@@ -62,7 +63,7 @@ std::int32_t provenRun(const Levels& cat, std::int32_t level) {
 struct Produced {
   std::set<std::int32_t> coinIds, diamondIds;  // attachment ids, 0 for loose pickups
   bool aiCoin = false;
-  bool powerUp = false;
+  std::set<Goal::PowerUp> powerUps;
   std::size_t largestGroup = 0;  // coins in the biggest coin group
   std::set<Goal::ObjectType> obstacles;
 };
@@ -93,15 +94,20 @@ void tally(GameObject& o, Produced& out) {
   else if (auto* c = o.getComponent<game::Coin>()) out.coinIds.insert(c->isAttachedSomething);
   if (o.getComponent<game::CoinGroupManager>()) out.largestGroup = std::max(out.largestGroup, o.transform.childCount());
   for (auto* obstacle : o.getComponents<game::ObstacleContact>()) out.obstacles.insert(obstacle->objectType());
-  if (o.getComponent<game::PowerUpPickup>()) out.powerUp = true;
+  if (auto* p = o.getComponent<game::PowerUpPickup>()) out.powerUps.insert(p->kind());
   for (GameObject* child : o.transform.children()) tally(*child, out);
 }
 
-/// The game's spawner, with a fresh player's store (every upgrade at 0), run for many slots
-/// at `difficulty`; each template it chose is cloned once and looked through.
-Produced produced(int difficulty, std::uint64_t seed = 11) {
+/// The game's spawner, with a fresh player's store (every upgrade at 0) or one that bought the
+/// first level of every upgrade, run for many slots at `difficulty`; each template it chose is
+/// cloned once and looked through.
+Produced produced(int difficulty, bool upgraded, std::uint64_t seed = 11) {
   engine::Runtime rt(nullptr, nullptr, seed);
   engine::World& w = rt.world();
+  if (upgraded)
+    for (const auto* key : {&game::keys::CoinMagnetLvl, &game::keys::PlayerShieldLvl, &game::keys::SlowDownLvl,
+                            &game::keys::CoinDoubleLvl, &game::keys::PlayerBarrierLvl})
+      rt.prefs().setInt(key->name, 1);
   MasterSpawnManager_2* spawner = nullptr;
   w.build([&] {
     GameObject& manager = w.createObject("GameManager");
@@ -140,6 +146,9 @@ Produced produced(int difficulty, std::uint64_t seed = 11) {
   return out;
 }
 
+/// The vehicle the store review unlocks; it has no price.
+constexpr std::int32_t kReviewRewardVehicle = 28;
+
 std::string where(const LevelGoal& l, const Goal& g) { return "level " + std::to_string(l.lvl) + ": " + g.title; }
 
 }  // namespace
@@ -147,9 +156,14 @@ std::string where(const LevelGoal& l, const Goal& g) { return "level " + std::to
 class Reachability : public testing::Test {
  protected:
   static void SetUpTestSuite() {
-    for (int d = 1; d <= 3; ++d) byDifficulty[d] = produced(d);
+    for (int d = 1; d <= 3; ++d) {
+      byDifficulty[d] = produced(d, false);
+      upgradedByDifficulty[d] = produced(d, true);
+    }
   }
   static inline std::map<int, Produced> byDifficulty;
+  /// With the first level of every upgrade bought.
+  static inline std::map<int, Produced> upgradedByDifficulty;
   Levels cat = content::missionCatalogue();
 };
 
@@ -193,18 +207,44 @@ TEST_F(Reachability, AICoinsTurnUpFromTheFirstMetre) {
   for (int d = 1; d <= 3; ++d) EXPECT_TRUE(byDifficulty[d].aiCoin) << "difficulty " << d;
 }
 
-TEST_F(Reachability, GoalsPendingOnTheUpgradeAndVehicleScreens) {
-  // Today nothing places a power-up for a new player and only the first vehicle is flown; once
-  // the upgrades and vehicles screens land, these goals are checked like the rest.
-  for (int d = 1; d <= 3; ++d) EXPECT_FALSE(byDifficulty[d].powerUp) << "difficulty " << d;
-  int pending = 0;
+TEST_F(Reachability, NoPowerUpTurnsUpBeforeItsFirstLevelIsBought) {
+  for (int d = 1; d <= 3; ++d) EXPECT_TRUE(byDifficulty[d].powerUps.empty()) << "difficulty " << d;
+}
+
+// Goals that wait on the upgrades screen: once the power-up they need is bought, the world
+// places it (and what it smashes) at the difficulty the level reaches. Goals that wait on the
+// vehicles screen name a vehicle the game has and that can be bought there.
+TEST_F(Reachability, GoalsOnTheUpgradeAndVehicleScreensCanBeMetOnceTheirPurchaseIsMade) {
+  const std::size_t vehicles = content::vehicleTemplates().size();
+  int checked = 0;
   for (const LevelGoal& l : cat.levels)
-    for (const Goal& g : l.goals)
-      if (const char* screen = content::laterScreenFor(g)) {
-        ++pending;
-        std::printf("  pending on the %s screen: %s\n", screen, where(l, g).c_str());
+    for (const Goal& g : l.goals) {
+      const char* screen = content::laterScreenFor(g);
+      if (!screen) continue;
+      ++checked;
+      SCOPED_TRACE(where(l, g));
+      const int difficulty = difficultyAt(provenRun(cat, l.lvl));
+      const Produced& world = upgradedByDifficulty[difficulty];
+      SCOPED_TRACE("difficulty " + std::to_string(difficulty));
+      switch (g.type) {
+        case Type::CollectXPowerUp: EXPECT_EQ(world.powerUps.count(g.powerup), 1u); break;
+        case Type::DestroyWithShield:
+          EXPECT_EQ(world.powerUps.count(Goal::PowerUp::Shield), 1u);
+          EXPECT_EQ(world.obstacles.count(g.destroyObject), 1u);
+          break;
+        case Type::DestroyWithBarrier:
+          EXPECT_EQ(world.powerUps.count(Goal::PowerUp::Barrier), 1u);
+          EXPECT_EQ(world.obstacles.count(g.destroyObject), 1u);
+          break;
+        case Type::PurchaseBalloon:
+          EXPECT_GT(g.purchaseIndex, 0);
+          EXPECT_LT(static_cast<std::size_t>(g.purchaseIndex), vehicles);
+          EXPECT_NE(g.purchaseIndex, kReviewRewardVehicle) << "the review's reward is not for sale";
+          break;
+        default: ADD_FAILURE() << "waits on the " << screen << " screen for no reason"; break;
       }
-  EXPECT_GT(pending, 0);
+    }
+  EXPECT_GT(checked, 0);
 }
 
 // A headless run of the game scene with a balloon that nothing can hit: idling on the home
