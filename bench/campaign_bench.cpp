@@ -7,7 +7,8 @@
 //      barrier it smashes with, the vehicle it names) is bought as soon as it is affordable,
 //      and until then nothing else is bought (the player saves for it);
 //   3. otherwise the cheapest affordable thing is bought, again and again: the next level of
-//      an upgrade, or a vehicle for coins or for AI coins;
+//      an upgrade, or a vehicle for coins or for AI coins at the vehicle screen's prices (an AI
+//      coin counted as 20 coins);
 //   4. the vehicle a goal names is flown, else the one bought last.
 // It prints coins per run by level range, the runs to the first upgrade, to a full magnet and
 // to the first coin vehicle, and the run at which each goal that needs a purchase was met.
@@ -26,6 +27,7 @@
 #include "bench/careful_pilot.h"
 #include "content/missions/catalogue.h"
 #include "content/scenes/scenes.h"
+#include "content/templates/vehicle_prices.h"
 #include "content/templates/vehicles.h"
 #include "game/missions/current_goal_handler.h"
 #include "game/powerups/upgrade_stats.h"
@@ -47,23 +49,11 @@ constexpr int kMaxRunsPerLevel = 150;
 constexpr double kMaxRunSeconds = 600.0;
 constexpr int kCoins = 0;
 constexpr int kAICoins = 1;
-constexpr int kReviewRewardVehicle = 28;
 
 struct Price {
   std::int32_t amount;
   int currency;  // kCoins or kAICoins
 };
-
-/// The vehicles' prices. A vehicle a goal names comes a few levels after the last one, at a
-/// price the runs between can pay; the rest fill the gaps and keep something to save for.
-Price vehiclePrice(int vehicle) {
-  static const std::map<int, Price> named{
-      {1, {1500, kCoins}},  {2, {100, kAICoins}},  {4, {3000, kCoins}},    {6, {250, kAICoins}},
-      {12, {6000, kCoins}}, {14, {500, kAICoins}}, {20, {12000, kCoins}},
-  };
-  if (auto it = named.find(vehicle); it != named.end()) return it->second;
-  return vehicle % 2 == 1 ? Price{1000 + 500 * vehicle, kCoins} : Price{60 + 25 * vehicle, kAICoins};
-}
 
 const game::keys::IntKey* upgradeKey(PU kind) {
   switch (kind) {
@@ -115,8 +105,11 @@ class Shopper {
     return Item{false, kind, 0, {cost, kCoins}};
   }
   std::optional<Item> vehicle(int n) const {
-    if (n <= 0 || n == kReviewRewardVehicle || owned(n)) return std::nullopt;
-    return Item{true, PU::CoinMagnet, n, vehiclePrice(n)};
+    const auto& prices = content::vehiclePrices();
+    if (n <= 0 || static_cast<std::size_t>(n) >= prices.size() || owned(n)) return std::nullopt;
+    const content::VehiclePrice& p = prices[static_cast<std::size_t>(n)];
+    if (p.rewarded) return std::nullopt;
+    return Item{true, PU::CoinMagnet, n, {p.cost, p.currency == 1 ? kAICoins : kCoins}};
   }
 
   /// What an unmet goal waits on, if it is not bought yet.
@@ -177,7 +170,7 @@ class Shopper {
       bought.push_back(describe(*cheapest));
       changed = true;
     }
-    const int fly = wanted > 0 && owned(wanted) ? wanted : lastVehicle_;
+    const int fly = wanted >= 0 && owned(wanted) ? wanted : lastVehicle_;
     if (fly != game::keys::read(store_, game::keys::ActiveVehicle)) {
       store_.setInt(game::keys::ActiveVehicle.name, fly);
       changed = true;
@@ -281,7 +274,7 @@ Campaign playCampaign(std::uint64_t seed) {
     if (out.fullMagnet == 0 && shopper.level(PU::CoinMagnet) >= 7) out.fullMagnet = out.runs + 1;
     if (out.firstCoinVehicle == 0)
       for (const std::string& b : bought)
-        if (b.rfind("vehicle", 0) == 0 && b.find(" coins)") != std::string::npos) out.firstCoinVehicle = out.runs + 1;
+        if (b.rfind("vehicle", 0) == 0 && b.find(" AI coins)") == std::string::npos) out.firstCoinVehicle = out.runs + 1;
 
     ++out.runs;
     ++runsOnLevel;

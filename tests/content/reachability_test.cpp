@@ -13,6 +13,7 @@
 
 #include "content/missions/catalogue.h"
 #include "content/scenes/spawner_settings.h"
+#include "content/templates/vehicle_prices.h"
 #include "content/templates/vehicles.h"
 #include "game/missions/current_goal_handler.h"
 #include "game/powerups/power_up_pickups.h"
@@ -146,9 +147,6 @@ Produced produced(int difficulty, bool upgraded, std::uint64_t seed = 11) {
   return out;
 }
 
-/// The vehicle the store review unlocks; it has no price.
-constexpr std::int32_t kReviewRewardVehicle = 28;
-
 std::string where(const LevelGoal& l, const Goal& g) { return "level " + std::to_string(l.lvl) + ": " + g.title; }
 
 }  // namespace
@@ -239,7 +237,12 @@ TEST_F(Reachability, GoalsOnTheUpgradeAndVehicleScreensCanBeMetOnceTheirPurchase
         case Type::PurchaseBalloon:
           EXPECT_GT(g.purchaseIndex, 0);
           EXPECT_LT(static_cast<std::size_t>(g.purchaseIndex), vehicles);
-          EXPECT_NE(g.purchaseIndex, kReviewRewardVehicle) << "the review's reward is not for sale";
+          EXPECT_NE(g.purchaseIndex, content::kReviewRewardVehicle) << "the review's reward is not for sale";
+          if (static_cast<std::size_t>(g.purchaseIndex) < content::vehiclePrices().size()) {
+            const content::VehiclePrice& price = content::vehiclePrices()[static_cast<std::size_t>(g.purchaseIndex)];
+            EXPECT_FALSE(price.rewarded);
+            EXPECT_GT(price.cost, 0);
+          }
           break;
         default: ADD_FAILURE() << "waits on the " << screen << " screen for no reason"; break;
       }
