@@ -1,4 +1,5 @@
 #include "content/missions/catalogue.h"
+#include "content/scenes/balloon_rig.h"
 #include "content/scenes/scenes.h"
 #include "content/scenes/sky_layer.h"
 #include "content/scenes/spawner_settings.h"
@@ -46,39 +47,8 @@ using engine::Vec2;
 
 namespace {
 
-// How the balloon flies: a tap is a short hop, holding climbs steadily, letting go sinks.
-// Terminal climb (thrust/mass - g*scale)/drag = 4.2 u/s and terminal fall g*scale/drag =
-// 2.4 u/s. What a tap gains in the end is fixed by those two speeds; the drag decides how
-// soon: at 6 the balloon answers within about 0.17 s, so a 100 ms tap turns a full fall
-// into a small hop instead of merely slowing it.
-constexpr float kBalloonMass = 1.f;
-constexpr float kBalloonGravityScale = 1.47f;
-constexpr float kBalloonDrag = 6.f;
-constexpr float kBalloonThrust = 39.6f;
-constexpr float kViewHalfHeight = 5.f;
-
-/// Solid edges just outside the top and bottom of the view keep the balloon on screen.
-void buildViewEdges(engine::World& w, GameObject& camera) {
-  for (float side : {1.f, -1.f}) {
-    GameObject& edge = w.createObject(side > 0 ? "TopEdge" : "BottomEdge", &camera);
-    // Inner faces a little inside the view, so the envelope and the basket stay whole on screen.
-    edge.transform.localPosition = {0.f, side > 0 ? kViewHalfHeight + 0.1f : -kViewHalfHeight - 0.3f};
-    edge.addComponent<engine::Rigidbody2D>().bodyType = engine::Rigidbody2D::BodyType::Kinematic;
-    edge.addComponent<engine::BoxCollider2D>().size = {60.f, 1.f};
-  }
-}
-
 GameObject& buildBalloon(engine::World& w, GameObject& camera) {
-  // The balloon rides with the camera; physics moves it only up and down.
-  GameObject& player = w.createObject("Player", &camera);
-  player.setTag("Player");
-  player.setLayer(game::kPlayerLayer);
-  player.transform.localPosition = {-4.5f, 0.2f};
-  auto& body = player.addComponent<engine::Rigidbody2D>();
-  body.mass = kBalloonMass;
-  body.gravityScale = kBalloonGravityScale;
-  body.linearDrag = kBalloonDrag;
-  body.freezeRotation = true;
+  GameObject& player = balloonBody(w, camera);
   // Children 0..2: the power-up fields, switched on by their pickups.
   GameObject* fields[3];
   const char* names[3] = {"CoinMagnet", "Shield", "Barrier"};

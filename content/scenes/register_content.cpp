@@ -1,8 +1,10 @@
 #include "content/art/balloon_art.h"
 #include "content/art/sky_art.h"
 #include "content/audio/sound_bank.h"
+#include "content/art/captain_art.h"
 #include "content/art/cover_art.h"
 #include "content/scenes/scenes.h"
+#include "content/scenes/tutorial_scene.h"
 #include "content/screens/screens.h"
 #include "game/audio_settings/cs_audio_manager.h"
 #include "platform/core/world.h"
@@ -24,6 +26,7 @@ void registerContent(engine::World& world) {
     engine::SpriteLibrary::registerSvg("gen:cover_sky", coverSkySvg());
     engine::SpriteLibrary::registerSvg("gen:cover_edge_l", coverEdgeSvg(false));
     engine::SpriteLibrary::registerSvg("gen:cover_edge_r", coverEdgeSvg(true));
+    engine::SpriteLibrary::registerSvg(kCaptainSprite, captainSvg());
     return true;
   }();
   (void)spritesReady;
@@ -35,6 +38,7 @@ void registerContent(engine::World& world) {
   world.registerScene(std::string(kBootScene), buildBootScene);
   world.registerScene(std::string(kMainGameScene), buildMainGameScene);
   world.registerScene("SkyDome", buildSkyDomeScene);
+  world.registerScene(kTutorialScene, buildTutorialScene);
   registerScreenScenes(world);
 }
 

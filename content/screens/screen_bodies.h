@@ -12,7 +12,8 @@ class World;
 
 namespace content {
 
-void buildSettingsBody(engine::World& w, engine::GameObject& body);
+/// `loader` (the scene's own, may be null) opens the tutorial from "How to fly".
+void buildSettingsBody(engine::World& w, engine::GameObject& body, game::SceneLoader* loader);
 void buildMessageBody(engine::World& w, engine::GameObject& body);
 void buildMissionsBody(engine::World& w, engine::GameObject& body);
 void buildPowerUpsBody(engine::World& w, engine::GameObject& body);

@@ -37,17 +37,17 @@ const char* sceneName(Screen screen) { return namesOf(screen).scene; }
 const char* screenTitle(Screen screen) { return namesOf(screen).title; }
 const char* sceneButtonName(Screen screen) { return namesOf(screen).button; }
 
-void buildScreenBody(engine::World& w, GameObject& body, Screen screen, game::SceneLoader* ownScene) {
+void buildScreenBody(engine::World& w, GameObject& body, Screen screen, game::SceneLoader* loader, bool openOwnScene) {
   switch (screen) {
-    case Screen::Settings: buildSettingsBody(w, body); break;
+    case Screen::Settings: buildSettingsBody(w, body, loader); break;
     case Screen::Message: buildMessageBody(w, body); break;
     case Screen::Missions: buildMissionsBody(w, body); break;
     case Screen::Shop: buildShopBody(w, body); break;
     case Screen::PowerUps: buildPowerUpsBody(w, body); break;
     case Screen::Vehicles: buildVehiclesBody(w, body); break;
   }
-  if (ownScene) {
-    auto& open = screenSceneButton(w, body, screen, *ownScene);
+  if (loader && openOwnScene) {
+    auto& open = screenSceneButton(w, body, screen, *loader);
     ui::rectOf(open.gameObject()).place({1.f, 0.f}, {-170.f, -80.f}, {340.f, 96.f});
     auto* caption = open.gameObject().transform.child(0)->getComponent<engine::Label>();
     caption->text = "FULL SCREEN";
@@ -55,7 +55,8 @@ void buildScreenBody(engine::World& w, GameObject& body, Screen screen, game::Sc
   }
 }
 
-GameObject& screenCard(engine::World& w, GameObject& parent, Screen screen, game::SceneLoader* ownScene) {
+GameObject& screenCard(engine::World& w, GameObject& parent, Screen screen, game::SceneLoader* loader,
+                       bool openOwnScene) {
   GameObject& card = ui::image(w, parent, "Card", "ui/panel.svg");
   ui::rectOf(card).place({0.5f, 0.5f}, {0.f, 50.f}, {1640.f, 900.f});
   ui::banner(w, card, screenTitle(screen));
@@ -64,7 +65,7 @@ GameObject& screenCard(engine::World& w, GameObject& parent, Screen screen, game
   engine::UIRect& bodyRect = ui::rectOf(body);
   bodyRect.anchoredPosition = {0.f, 60.f};
   bodyRect.sizeDelta = {-120.f, -260.f};
-  buildScreenBody(w, body, screen, ownScene);
+  buildScreenBody(w, body, screen, loader, openOwnScene);
   return card;
 }
 
@@ -104,9 +105,9 @@ GameObject& menuSceneCanvas(engine::World& w) {
 
 void buildScreenScene(engine::World& w, Screen screen) {
   GameObject& canvas = menuSceneCanvas(w);
-  screenCard(w, canvas, screen);
-
   game::SceneLoader& loader = addSceneLoader(w);
+  screenCard(w, canvas, screen, &loader);
+
   auto& home = ui::iconButton(w, canvas, "HomeButton", "ui/icon_home.svg", nullptr);
   ui::rectOf(home.gameObject()).place({0.f, 0.f}, {110.f, 110.f}, {140.f, 140.f});
   bindLoader(home, loader, &game::HomeSceneLoader::LoadHomeScene);

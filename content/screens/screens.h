@@ -25,16 +25,18 @@ const char* sceneName(Screen screen);
 const char* screenTitle(Screen screen);
 
 /// Fills `body` (a rectangle, e.g. a panel's inner area) with the screen's content. Call it
-/// inside a World::build scope; it adds only children of `body`. A home panel passes its
-/// scene's loader as `ownScene`: the body then also holds the screenSceneButton that opens
-/// the screen's own scene, above its top right corner.
-void buildScreenBody(engine::World& w, engine::GameObject& body, Screen screen, game::SceneLoader* ownScene = nullptr);
+/// inside a World::build scope; it adds only children of `body`. `loader` is the scene's own
+/// SceneLoader, for the body's buttons that switch scenes ("How to fly" in the settings). A
+/// home panel also asks for `openOwnScene`: the body then holds the screenSceneButton that
+/// opens the screen's own scene, above its top right corner.
+void buildScreenBody(engine::World& w, engine::GameObject& body, Screen screen, game::SceneLoader* loader = nullptr,
+                     bool openOwnScene = false);
 
 /// The screen's card under `parent`: the title banner and the filled "Body". Its scene and
-/// its home panel both show this; a panel passes `ownScene` (see buildScreenBody). Returns
-/// the card.
+/// its home panel both show this (see buildScreenBody for `loader` and `openOwnScene`).
+/// Returns the card.
 engine::GameObject& screenCard(engine::World& w, engine::GameObject& parent, Screen screen,
-                               game::SceneLoader* ownScene = nullptr);
+                               game::SceneLoader* loader = nullptr, bool openOwnScene = false);
 
 /// Builds the screen's own scene: backdrop, card with the title banner and "HomeButton",
 /// the body, and the scene loader with its cover.

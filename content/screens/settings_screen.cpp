@@ -11,7 +11,15 @@ namespace content {
 using engine::GameObject;
 using engine::Ref;
 
-void buildSettingsBody(engine::World& w, GameObject& body) {
+namespace {
+
+// The bottom row: how to fly, then the two links.
+constexpr float kBottomRowWidth = 470.f;
+constexpr float kBottomRowCaption = 46.f;
+
+}  // namespace
+
+void buildSettingsBody(engine::World& w, GameObject& body, game::SceneLoader* loader) {
   GameObject& root = ui::group(w, body, "SettingsBody");
 
   // Left: the two volumes; right: the display settings; below: the links.
@@ -26,10 +34,10 @@ void buildSettingsBody(engine::World& w, GameObject& body) {
   Ref<game::LinkOpener> openerRef(&opener);
   auto link = [&](const char* name, const char* caption, float x, std::function<void()> onClick) {
     auto& b = ui::plainButton(w, root, name, caption, std::move(onClick));
-    ui::rectOf(b.gameObject()).place({x, 0.84f}, {}, {560.f, 130.f});
-    b.gameObject().transform.child(0)->getComponent<engine::Label>()->fontSize = 52.f;
+    ui::rectOf(b.gameObject()).place({x, 0.84f}, {}, {kBottomRowWidth, 130.f});
+    b.gameObject().transform.child(0)->getComponent<engine::Label>()->fontSize = kBottomRowCaption;
   };
-  link("PrivacyLinkButton", "Privacy policy", 0.3f, [openerRef] {
+  link("PrivacyLinkButton", "Privacy policy", 0.5f, [openerRef] {
     if (auto* o = openerRef.get()) o->OpenURL(links::kPrivacyPolicy);
   });
   // Feedback is the review handler's mail; this one has no popup, so it leaves a pending
@@ -38,9 +46,16 @@ void buildSettingsBody(engine::World& w, GameObject& body) {
   feedback.supportAddress = links::kSupportAddress;
   feedback.objLinkOpener = &opener;
   Ref<game::CSReviewHandler> feedbackRef(&feedback);
-  link("FeedbackButton", "Send feedback", 0.7f, [feedbackRef] {
+  link("FeedbackButton", "Send feedback", 0.82f, [feedbackRef] {
     if (auto* f = feedbackRef.get()) f->submitFeedback();
   });
+  // The guided first flight, again whenever the player wants it.
+  if (loader) {
+    auto& howTo = ui::button(w, root, "HowToFlyButton", "How to fly", "ui/button_orange.svg", nullptr);
+    ui::rectOf(howTo.gameObject()).place({0.18f, 0.84f}, {}, {kBottomRowWidth, 130.f});
+    howTo.gameObject().transform.child(0)->getComponent<engine::Label>()->fontSize = kBottomRowCaption;
+    bindLoader(howTo, *loader, &game::TutorialSceneLoader::LoadTutorialScene);
+  }
 
   // Built last and the frame rate after the quality, so each open list draws over what is
   // below it.

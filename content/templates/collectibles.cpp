@@ -250,6 +250,10 @@ GameObject& makeCoin(World& w, GameObject* parent, Vec2 local, std::int32_t atta
   return pickup<game::Coin>(w, parent, local, "Coin", "ui/coin.svg", {kCoinSize, kCoinSize}, attachmentId, value);
 }
 
+GameObject& bareCoin(World& w, GameObject* parent, Vec2 local) {
+  return pickupObject(w, parent, local, "Coin", "ui/coin.svg", {kCoinSize, kCoinSize});
+}
+
 GameObject& makeDiamond(World& w, GameObject* parent, Vec2 local, std::int32_t attachmentId, std::int32_t value) {
   return pickup<game::Diamond>(w, parent, local, "Diamond", "ui/diamond.svg", {kDiamondSize, kDiamondSize * 86.f / 96.f},
                                attachmentId, value);

@@ -80,6 +80,8 @@ engine::GameObject& makeDiamond(engine::World& world, engine::GameObject* parent
                                 std::int32_t attachmentId = 0, std::int32_t value = kDiamondValue);
 engine::GameObject& makeAICoin(engine::World& world, engine::GameObject* parent, engine::Vec2 localPosition,
                                std::int32_t value = kAICoinValue);
+/// A coin's art and trigger with no behaviour, for a scene to give its own (the tutorial's).
+engine::GameObject& bareCoin(engine::World& world, engine::GameObject* parent, engine::Vec2 localPosition);
 
 /// Coin positions of a word in the pickups' block letters (A E G H I L O P U W Y and '!'),
 /// centred on (0, 0), five coins high at `spacing`.

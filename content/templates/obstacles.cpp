@@ -52,8 +52,9 @@ float tipOf(const PieceArt& art) {
   return y;
 }
 
-/// One piece whose tip sits at `tip` (root space) and whose far end reaches past the view.
-void piece(engine::World& w, GameObject& root, const PieceArt& art, float x, float tipY, float width) {
+/// One piece whose tip sits at `tip` (root space) and whose far end reaches past the view: its
+/// art and its trigger outline on the obstacle layer, with no behaviour yet.
+GameObject& pieceShape(engine::World& w, GameObject& root, const PieceArt& art, float x, float tipY, float width) {
   const float tipFrac = tipOf(art) / art.viewH;  // from the art's top
   const float reach = art.hanging ? kPieceReach - tipY : tipY + kPieceReach;
   const float height = reach / (art.hanging ? tipFrac : 1.f - tipFrac);
@@ -76,7 +77,11 @@ void piece(engine::World& w, GameObject& root, const PieceArt& art, float x, flo
     if (p.y == tipOf(art)) local.y += art.hanging ? 0.06f : -0.06f;
     c.points.push_back(local);
   }
-  o.addComponent<game::Obstacle>().explosion = explosionEffect();
+  return o;
+}
+
+void piece(engine::World& w, GameObject& root, const PieceArt& art, float x, float tipY, float width) {
+  pieceShape(w, root, art, x, tipY, width).addComponent<game::Obstacle>().explosion = explosionEffect();
 }
 
 struct Column {
@@ -312,6 +317,10 @@ const Template& border() {
                               return root;
                             }};
   return tpl;
+}
+
+GameObject& bareMountainPeak(engine::World& w, GameObject& parent, float x, float tipY, float width) {
+  return pieceShape(w, parent, kPeakTall, x, tipY, width);
 }
 
 }  // namespace content

@@ -10,6 +10,11 @@
 
 #include "platform/core/template.h"
 
+namespace engine {
+class World;
+class GameObject;
+}  // namespace engine
+
 namespace content {
 
 /// Ranges stay whole on screen for a root height within this distance of the view's centre.
@@ -35,5 +40,9 @@ const std::vector<engine::Template>& randomMovers();
 const engine::Template& explosionEffect();
 /// The clean-up edge tagged "Border": a tall trigger for the camera to carry at kBorderLocalX.
 const engine::Template& border();
+/// A tall peak under `parent` whose tip sits at (x, tipY): its art and its trigger on the
+/// obstacle layer, and no behaviour, for a scene to give its own (the tutorial's mountain).
+engine::GameObject& bareMountainPeak(engine::World& world, engine::GameObject& parent, float x, float tipY,
+                                     float width);
 
 }  // namespace content

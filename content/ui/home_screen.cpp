@@ -2,6 +2,8 @@
 
 #include <string>
 
+#include "content/art/captain_art.h"
+#include "content/screens/screen_bodies.h"
 #include "content/screens/screens.h"
 #include "content/ui/service_popups.h"
 #include "content/ui/show_along.h"
@@ -10,6 +12,7 @@
 #include "game/frontend/exit_popup.h"
 #include "game/frontend/home_screen_transitions.h"
 #include "game/frontend/scene_loader.h"
+#include "game/frontend/scene_loaders.h"
 #include "game/frontend/text_animation.h"
 #include "game/missions/cs_load_level.h"
 #include "game/run/game_state_manager.h"
@@ -46,6 +49,28 @@ void SaveProblemNotice::update() {
   if (shownFor_ >= kSeconds) return;
   shownFor_ += world().time().unscaledDeltaTime;
   if (shownFor_ >= kSeconds && shown) shown->setActive(false);
+}
+
+void TutorialOffer::update() {
+  if (settled_) return;
+  engine::PrefStore* prefs = world().services().prefs;
+  const game::GameStateManager* s = state.get();
+  engine::GameObject* card = offer.get();
+  if (!prefs || !s || !card) return;
+  if (game::keys::read(*prefs, game::keys::TutorialOffered) != 0) {
+    settled_ = true;
+    card->setActive(false);
+  } else if (s->CurrentState == game::ProcessState::Home) {
+    card->setActive(true);
+  } else {
+    answer();  // a run started past the offer: that is an answer too
+  }
+}
+
+void TutorialOffer::answer() {
+  settled_ = true;
+  if (engine::PrefStore* prefs = world().services().prefs) prefs->setInt(game::keys::TutorialOffered.name, 1);
+  if (engine::GameObject* card = offer.get()) card->setActive(false);
 }
 
 namespace {
@@ -104,11 +129,45 @@ GameObject& panel(engine::World& w, GameObject& parent, const std::string& name,
   GameObject& root = ui::group(w, parent, name);
   ui::rectOf(root).anchoredPosition = Transitions::kClosedPosition;
   // The panel's card also has the way to the screen's own scene.
-  GameObject& card = screenCard(w, root, screen, loader);
+  GameObject& card = screenCard(w, root, screen, loader, true);
   auto& close = ui::iconButton(w, card, "Close" + name, "ui/icon_home.svg", std::move(onClose));
   ui::rectOf(close.gameObject()).place({0.f, 0.f}, {30.f, 30.f}, {140.f, 140.f});
   root.setActive(false);
   return root;
+}
+
+/// The offer of the guided first flight, in the free space between the title and PLAY. Only its
+/// two buttons take touches, and they sit right of the middle, so a tap on the play field
+/// still fires the burner.
+GameObject& tutorialOffer(engine::World& w, GameObject& parent, TutorialOffer& offer, game::SceneLoader* loader) {
+  GameObject& card = ui::image(w, parent, "TutorialOffer", "ui/panel.svg");
+  card.getComponent<engine::Image>()->raycastTarget = false;
+  ui::rectOf(card).place({0.5f, 0.f}, {0.f, 535.f}, {980.f, 300.f});
+  GameObject& captain = ui::image(w, card, "Captain", kCaptainSprite);
+  captain.getComponent<engine::Image>()->raycastTarget = false;
+  ui::rectOf(captain).place({0.f, 1.f}, {125.f, -140.f}, {kCaptainArtWidth * 0.7f, kCaptainArtHeight * 0.7f});
+  auto& title = ui::label(w, card, "Title", "New to ballooning?", 48.f, ui::palette::ink);
+  title.shadow = false;
+  ui::rectOf(title.gameObject()).place({0.f, 0.f}, {470.f, 95.f}, {460.f, 70.f});
+  auto& text = ui::label(w, card, "Text", "Captain Wren shows you\nhow to fly in a minute.", 36.f, ui::palette::ink);
+  text.shadow = false;
+  text.bold = false;
+  ui::rectOf(text.gameObject()).place({0.f, 0.f}, {470.f, 190.f}, {460.f, 110.f});
+  engine::Ref<TutorialOffer> offerRef(&offer);
+  auto answered = [offerRef] {
+    if (auto* o = offerRef.get()) o->answer();
+  };
+  auto& take = ui::button(w, card, "TutorialOfferButton", "SHOW ME", "ui/button_green.svg", nullptr);
+  ui::rectOf(take.gameObject()).place({1.f, 0.f}, {-165.f, 95.f}, {270.f, 100.f});
+  take.gameObject().transform.child(0)->getComponent<engine::Label>()->fontSize = 40.f;
+  if (loader) bindLoader(take, *loader, &game::TutorialSceneLoader::LoadTutorialScene);
+  take.addListener(answered);
+  auto& decline = ui::plainButton(w, card, "TutorialOfferDecline", "NO THANKS", answered);
+  ui::rectOf(decline.gameObject()).place({1.f, 0.f}, {-165.f, 210.f}, {270.f, 100.f});
+  decline.gameObject().transform.child(0)->getComponent<engine::Label>()->fontSize = 36.f;
+  offer.offer = &card;
+  card.setActive(false);  // until the offer knows the player has not answered it yet
+  return card;
 }
 
 /// The notice, hidden until the store says it cannot save.
@@ -233,6 +292,10 @@ GameObject& buildHomeScreen(engine::World& w, const HomeScreenLinks& links) {
     transitions.*e.field = &panel(w, home, e.panel, e.screen, links.sceneLoader.get(), [t, close = e.close] {
       if (auto* x = t.get()) (x->*close)();
     });
+
+  auto& offer = manager.addComponent<TutorialOffer>();
+  offer.state = links.state;
+  tutorialOffer(w, master, offer, links.sceneLoader.get());
 
   auto& saveNotice = master.addComponent<SaveProblemNotice>();
   saveNotice.notice = &saveProblemNotice(w, master);

@@ -45,6 +45,21 @@ class SaveProblemNotice : public engine::Component {
   float shownFor_ = -1.f;  // -1 until the player is told (or was, before this scene)
 };
 
+/// Offers the guided first flight once: shown on the home screen until the player takes it,
+/// declines it or starts a run past it, and beside PLAY, never over it, so PLAY is as quick
+/// to reach as ever. Each of those answers stores "TutorialOffered".
+class TutorialOffer : public engine::Component {
+ public:
+  engine::Ref<engine::GameObject> offer;
+  engine::Ref<game::GameStateManager> state;
+  void update() override;
+  /// Either button; taking it also opens the tutorial through its own loader.
+  void answer();
+
+ private:
+  bool settled_ = false;
+};
+
 struct HomeScreenLinks {
   engine::Ref<game::GameStateManager> state;
   /// The camera that feeds the blur; shown only while a panel is open (or the pause menu up).

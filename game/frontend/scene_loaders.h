@@ -56,6 +56,11 @@ class VehiclesSceneLoader : public SceneLoaderUser {
   void LoadVehiclesScene() { loadWithAnimation("Vehicles"); }
 };
 
+class TutorialSceneLoader : public SceneLoaderUser {
+ public:
+  void LoadTutorialScene() { load("Tutorial"); }
+};
+
 /// The policy scene's agree button: the agreement is stored before the switch starts, so
 /// the next launch skips the policy even if this one ends mid-switch.
 class SetPolicyAgreed : public SceneLoaderUser {

@@ -49,12 +49,14 @@ void CameraMovement::update() {
   }
 }
 
+float slowedDownOrigin(float initXPos, float distance, float balloonX, int speed) {
+  const float shift = static_cast<float>(speed) * 100.f;
+  return distance - shift <= 0.f ? balloonX : initXPos + shift;
+}
+
 void CameraMovement::SlowDown(int speed) {
-  if (distance - static_cast<float>(speed) * 100.f <= 0.f) {
-    if (playerPos) initXPos = playerPos->transform.position().x;
-  } else {
-    initXPos += static_cast<float>(speed) * 100.f;
-  }
+  const float balloonX = playerPos ? playerPos->transform.position().x : initXPos;
+  initXPos = slowedDownOrigin(initXPos, distance, balloonX, speed);
 }
 
 }  // namespace game

@@ -8,6 +8,10 @@ namespace game {
 
 class GameStateManager;
 
+/// The distance origin after a slow-down of `speed` units per second: moved on by speed x 100,
+/// or to the balloon's x when that would leave the distance at or below 0.
+float slowedDownOrigin(float initXPos, float distance, float balloonX, int speed);
+
 class CameraMovement : public engine::Component {
  public:
   static constexpr float idleSpeed = 1.f;

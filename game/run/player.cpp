@@ -11,6 +11,35 @@
 
 namespace game {
 
+BurnerCall burnerCallOf(const engine::Input& input, bool acceptBegan) {
+  BurnerCall call = BurnerCall::None;
+  for (const engine::Touch& touch : input.touches()) {
+    if (input.isPointerOverUI(touch.fingerId)) continue;
+    switch (touch.phase) {
+      case engine::TouchPhase::Began:
+        if (acceptBegan) call = BurnerCall::Fire;
+        break;
+      case engine::TouchPhase::Ended:
+      case engine::TouchPhase::Canceled:
+        call = BurnerCall::Release;
+        break;
+      default:
+        break;
+    }
+  }
+  return call;
+}
+
+void applyBurnerCall(BurnerCall call, bool& addForce, float& lightTarget, float maxLight, float minLight) {
+  if (call == BurnerCall::None) return;
+  addForce = call == BurnerCall::Fire;
+  lightTarget = addForce ? maxLight : minLight;
+}
+
+void easeBurnerLight(engine::Light2D* light, float target, float stepSeconds) {
+  if (light) light->intensity += (target - light->intensity) * std::clamp(2.f * stepSeconds, 0.f, 1.f);
+}
+
 void Player::readUpgrades() {
   if (auto* s = objctCoinMagnetStats.get()) {
     coinMagnetLvl = s->coinMagnetLvl;
@@ -45,27 +74,11 @@ void Player::earlyUpdate() {
   }
   const engine::Input* input = world().services().input;
   if (!input) return;
-  for (const engine::Touch& touch : input->touches()) {
-    if (input->isPointerOverUI(touch.fingerId)) continue;
-    switch (touch.phase) {
-      case engine::TouchPhase::Began:
-        addForce = true;
-        balloonNewLight = balloonFireMaxLight;
-        break;
-      case engine::TouchPhase::Ended:
-      case engine::TouchPhase::Canceled:
-        addForce = false;
-        balloonNewLight = balloonFireMinLight;
-        break;
-      default:
-        break;
-    }
-  }
+  applyBurnerCall(burnerCallOf(*input), addForce, balloonNewLight, balloonFireMaxLight, balloonFireMinLight);
 }
 
 void Player::fixedUpdate() {
-  if (engine::Light2D* light = ballonLightObject.get())
-    light->intensity += (balloonNewLight - light->intensity) * std::clamp(2.f * time().deltaTime, 0.f, 1.f);
+  easeBurnerLight(ballonLightObject.get(), balloonNewLight, time().deltaTime);
   if (addForce)
     if (engine::Rigidbody2D* body = rb.get()) body->addForce(gameObject().transform.up() * thrust);
 }

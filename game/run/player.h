@@ -15,6 +15,10 @@
 #include "platform/physics/rigidbody2d.h"
 #include "platform/render/render_components.h"
 
+namespace engine {
+class Input;
+}
+
 namespace game {
 
 class GameStateManager;
@@ -24,6 +28,17 @@ class csCoinMagnetStats;
 class csCoinDoublerStats;
 class csPlayerShieldStats;
 class csSlowDownSpeedStats;
+
+/// What the frame's touches off the UI ask of the burner. Thrust is one flag, not a count of
+/// fingers: the last Began or Ended/Canceled decides. With `acceptBegan` false a new touch
+/// asks nothing, while a lifted one still lets go.
+enum class BurnerCall { None, Fire, Release };
+BurnerCall burnerCallOf(const engine::Input& input, bool acceptBegan = true);
+/// Fire turns the thrust on and aims the light at `maxLight`; Release turns it off and aims
+/// at `minLight`; None leaves both.
+void applyBurnerCall(BurnerCall call, bool& addForce, float& lightTarget, float maxLight, float minLight);
+/// Moves the burner light towards `target` with a time constant of about half a second.
+void easeBurnerLight(engine::Light2D* light, float target, float stepSeconds);
 
 class Player : public engine::Component {
  public:
