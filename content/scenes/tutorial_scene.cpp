@@ -47,6 +47,17 @@ constexpr const char* kDoneText =
 
 int stepNumber(Step s) { return static_cast<int>(s) + 1; }
 
+const char* goalOf(Step s) {
+  switch (s) {
+    case Step::Climb: return "Hold to climb";
+    case Step::Sink: return "Let go to sink";
+    case Step::Coins: return "Take the coins";
+    case Step::Mountain: return "Fly over the mountain";
+    case Step::Done: break;
+  }
+  return "";
+}
+
 }  // namespace
 
 void TutorialGuide::start() {
@@ -123,6 +134,10 @@ void TutorialGuide::placeCourse() {
 }
 
 void TutorialGuide::update() {
+  if (engine::Label* goal = goalText.get()) {
+    const char* wanted = flying() ? goalOf(step_) : "";
+    if (goal->text != wanted) goal->text = wanted;
+  }
   if (!flying()) return;
   const auto* player = balloon.get();
   if (!player) return;
@@ -204,6 +219,10 @@ void buildTutorialScene(engine::World& w) {
   ui::rectOf(homeButton.gameObject()).place({0.f, 0.f}, {110.f, 110.f}, {140.f, 140.f});
   auto& home = bindLoader(homeButton, loader, &game::HomeSceneLoader::LoadHomeScene);
 
+  // Right of the balloon's column, so the balloon never flies behind it.
+  auto& goal = ui::label(w, canvas, "GoalText", "", 56.f, ui::palette::cream);
+  ui::rectOf(goal.gameObject()).place({0.5f, 0.f}, {160.f, 110.f}, {1000.f, 100.f});
+
   // The captain's panel: his message on a card, and the captain leaning in from the right edge.
   GameObject& panel = ui::group(w, canvas, "CommunicationPanel");
   ui::rectOf(panel).stretch();
@@ -249,6 +268,7 @@ void buildTutorialScene(engine::World& w) {
   guide.stepText = &stepText;
   guide.nextCaption = next.gameObject().transform.child(0)->getComponent<engine::Label>();
   guide.home = &home;
+  guide.goalText = &goal;
   engine::Ref<TutorialGuide> guideRef(&guide);
   next.addListener([guideRef] {
     if (TutorialGuide* g = guideRef.get()) g->Next();

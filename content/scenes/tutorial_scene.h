@@ -28,6 +28,8 @@ class TutorialGuide : public engine::Component {
   engine::Ref<engine::Label> message;
   engine::Ref<engine::Label> stepText;
   engine::Ref<engine::Label> nextCaption;
+  /// What the step asks, shown at the top while the player flies it.
+  engine::Ref<engine::Label> goalText;
   engine::Ref<game::HomeSceneLoader> home;
 
   /// How far the balloon has to climb, then sink, from where it was let go.
