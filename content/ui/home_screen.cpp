@@ -16,6 +16,7 @@
 #include "game/frontend/text_animation.h"
 #include "game/missions/cs_load_level.h"
 #include "game/run/game_state_manager.h"
+#include "game/run/stored_keys.h"
 #include "platform/core/world.h"
 #include "platform/input/input.h"
 #include "platform/prefs/pref_store.h"
