@@ -459,7 +459,13 @@ struct PrefStore::Db {
 
 PrefStore::PrefStore(const fs::path& file) : file_(file) {
   if (auto link = linkAmong(file)) {
-    keepInMemory(quoted(*link) + " is a symbolic link, which is not followed", {});
+    // A link beside the file: the file alone can still be read, opening no WAL or journal.
+    std::vector<Entry> carried;
+    if (*link != file && existsNoFollow(file)) {
+      OpenFailure failure;
+      Db::readOnly(openName(file), false, true, carried, failure);
+    }
+    keepInMemory(quoted(*link) + " is a symbolic link, which is not followed", carried);
     return;
   }
   const std::string name = openName(file);

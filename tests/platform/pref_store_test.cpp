@@ -443,6 +443,30 @@ TEST(PrefStoreTest, NeverWritesThroughASymbolicLink) {
   }
 }
 
+// A link beside a saved store used to hide every value in it for the session: the balances
+// read as 0 and the policy came back. The main file alone is still read, and nothing followed.
+TEST(PrefStoreTest, ALinkBesideASavedStoreStillLetsItsValuesBeRead) {
+  for (const char* linked : {"-wal", "-shm", "-journal"}) {
+    SCOPED_TRACE(std::string("link at prefs.sqlite3") + linked);
+    TempDir dir;
+    const fs::path file = dir.path() / "prefs.sqlite3";
+    const fs::path target = dir.path() / "elsewhere";
+    { PrefStore(file).setInt("Coins", 300); }
+    writeBytes(target, "");
+    fs::create_symlink(target, file.string() + linked);
+    QuietLog quiet;
+    {
+      PrefStore prefs(file);
+      EXPECT_EQ(prefs.getInt("Coins"), 300);
+      EXPECT_FALSE(prefs.canSave());
+      prefs.setInt("Coins", 400);
+    }
+    EXPECT_EQ(fs::file_size(target), 0u);
+    fs::remove(file.string() + linked);
+    EXPECT_EQ(PrefStore(file).getInt("Coins"), 300) << "the file itself left as it was";
+  }
+}
+
 TEST(PrefStoreTest, FallsBackToMemoryWhenNoFileCanBeMade) {
   TempDir dir;
   const fs::path file = dir.path() / "no such folder" / "prefs.sqlite3";
