@@ -7,7 +7,7 @@
 //      barrier it smashes with, the vehicle it names) is bought as soon as it is affordable,
 //      and until then nothing else is bought (the player saves for it);
 //   3. otherwise the cheapest affordable thing is bought, again and again: the next level of
-//      an upgrade, or a vehicle for coins or for AI coins at the vehicle screen's prices (an AI
+//      an upgrade (the doubler from the level its panel unlocks at), or a vehicle for coins or for AI coins at the vehicle screen's prices (an AI
 //      coin counted as 20 coins);
 //   4. the vehicle a goal names is flown, else the one bought last.
 // It prints coins per run by level range, the runs to the first upgrade, to a full magnet and
@@ -49,6 +49,8 @@ constexpr int kMaxRunsPerLevel = 150;
 constexpr double kMaxRunSeconds = 600.0;
 constexpr int kCoins = 0;
 constexpr int kAICoins = 1;
+/// The power-ups screen sells the doubler from this player level on.
+constexpr int kDoublerFromLevel = 10;
 
 struct Price {
   std::int32_t amount;
@@ -99,6 +101,8 @@ class Shopper {
   bool owned(int vehicle) const { return vehicle == 0 || store_.getInt(game::keys::vehicleKey(vehicle), 0) == 1; }
 
   std::optional<Item> nextUpgrade(PU kind) const {
+    if (kind == PU::CoinDouble && game::keys::readClamped(store_, game::keys::PlayerLevel) < kDoublerFromLevel)
+      return std::nullopt;
     const game::UpgradeStats* table = upgradeTable(w_, kind);
     const std::int32_t cost = table ? table->nextCost(level(kind)) : -1;
     if (cost < 0) return std::nullopt;
