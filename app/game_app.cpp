@@ -14,6 +14,7 @@
 #include "game/run/game_state_manager.h"
 #include "platform/core/log.h"
 #include "platform/desktop/desktop_driver.h"
+#include "platform/desktop/desktop_notifications.h"
 #include "platform/desktop/sdl_audio_device.h"
 #include "platform/prefs/data_folder.h"
 #include "platform/prefs/prefs_command.h"
@@ -216,6 +217,8 @@ int run(const std::vector<std::string>& args) {
     return 1;
   }
 
+  // A window shows reminders through the desktop; headless runs keep the recorder.
+  runtime->notifications().setPresenter(engine::makeDesktopNotificationPresenter(*assets / "notifications"));
   engine::DesktopOptions desktop;
   desktop.width = options.width;
   desktop.height = options.height;

@@ -4,7 +4,7 @@
 AEROSTAT_PACKAGES=(
   cmake g++ make pkg-config
   libsdl2-dev libsdl2-mixer-dev libsdl2-ttf-dev libsdl2-image-dev
-  libbox2d-dev libtweeny-dev libsqlite3-dev fonts-dejavu-core
+  libbox2d-dev libtweeny-dev libsqlite3-dev libnotify-dev fonts-dejavu-core
 )
 AEROSTAT_TEST_PACKAGES=(libgtest-dev libbenchmark-dev xvfb xauth mono-mcs mono-runtime
   desktop-file-utils appstream man-db dpkg)
