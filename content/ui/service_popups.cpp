@@ -50,7 +50,7 @@ void placePair(engine::Button& left, engine::Button& right) {
 void rateUsPopup(engine::World& w, GameObject& home, game::CSReviewHandler& review, game::ReviewReward& reward) {
   const auto& style = balloonStyles()[static_cast<std::size_t>(game::ReviewReward::kRewardVehicle)];
   Popup popup = popupCard(w, home, "RateUsPopup", "Enjoying Aerostat?",
-                          "Rate the game and the " + style.name + " balloon is yours to fly.");
+                          "Rate the game and fly the " + style.name + " balloon.");
   GameObject& card = *popup.card;
   GameObject& picture = ui::image(w, card, "RewardVehicle", balloonSprite(game::ReviewReward::kRewardVehicle));
   picture.getComponent<engine::Image>()->preserveAspect = true;

@@ -222,7 +222,7 @@ void ReviewService::openSheet() {
     sheet_ = &root;
 
     GameObject& card = uiObject(w, "ReviewCard", root);
-    card.getComponent<UIRect>()->place({0.5f, 1.f}, {0.f, -330.f}, {1180.f, 640.f});
+    card.getComponent<UIRect>()->place({0.5f, 0.5f}, {}, {1180.f, 640.f});
     auto& cardImage = card.addComponent<Image>();
     cardImage.color = Color::rgb(250, 250, 253);
     cardImage.cornerRadius = 36.f;
