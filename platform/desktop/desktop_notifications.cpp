@@ -29,7 +29,7 @@ struct Queue {
   std::condition_variable wake;
   std::deque<Job> jobs;
   bool stop = false;
-  bool busy = false;
+  bool busy = true;  // from the start: reaching the daemon may take a while too
 };
 
 void work(std::shared_ptr<Queue> q) {
