@@ -7,9 +7,11 @@
 #include <fstream>
 #include <iostream>
 #include <sstream>
+#include <thread>
 
 #include "app/autopilot.h"
 #include "app/run_warp.h"
+#include "content/audio/sound_bank.h"
 #include "content/scenes/scenes.h"
 #include "game/run/game_state_manager.h"
 #include "platform/core/log.h"
@@ -176,45 +178,56 @@ int run(const std::vector<std::string>& args) {
     return engine::runPrefsCommand(store, words, std::cout, std::cerr);
   }
 
+  // The art is looked for first: a window without it would open blank.
+  std::optional<std::filesystem::path> assets;
+  if (!options.headless) {
+    const std::filesystem::path program = programFolder();
+    assets = findAssetsFolder(program);
+    if (!assets) {
+      std::cerr << "aerostat: the game's art is not found beside the program (looked in "
+                << (program / "assets").string() << " and " << (program / ".." / "share" / "aerostat").string() << ")\n";
+      return 1;
+    }
+  }
+
+  // The sounds are made while the store opens and the window starts; the first scene waits
+  // only for what is not done by then.
+  std::vector<std::jthread> soundMakers = content::prepareSounds();
   auto runtime = makeRuntime(options, data);
   const std::string first = options.scene.empty() ? std::string(content::kBootScene) : options.scene;
   if (!runtime->world().hasScene(first)) {
     std::cerr << "aerostat: unknown scene '" << first << "'\n";
     return 2;
   }
-  runtime->world().loadSceneNow(first);
-  if (options.startAt > 0) {
-    engine::GameObject& warp = runtime->world().createObject("RunWarp");
-    warp.addComponent<RunWarp>().metres = static_cast<float>(options.startAt);
-    runtime->world().dontDestroyOnLoad(warp);
-  }
-  if (options.timeOfDay || !options.season.empty()) {
-    engine::GameObject& warp = runtime->world().createObject("SkyWarp");
-    auto& sky = warp.addComponent<SkyWarp>();
-    sky.hours = options.timeOfDay ? static_cast<float>(*options.timeOfDay) : -1.f;
-    sky.season = options.season;
-    runtime->world().dontDestroyOnLoad(warp);
-  }
-  if (options.autopilot) {
-    engine::GameObject& pilot = runtime->world().createObject("Autopilot");
-    pilot.addComponent<Autopilot>();
-    runtime->world().dontDestroyOnLoad(pilot);
-  }
+  auto start = [&] {
+    engine::World& world = runtime->world();
+    world.loadSceneNow(first);
+    if (options.startAt > 0) {
+      engine::GameObject& warp = world.createObject("RunWarp");
+      warp.addComponent<RunWarp>().metres = static_cast<float>(options.startAt);
+      world.dontDestroyOnLoad(warp);
+    }
+    if (options.timeOfDay || !options.season.empty()) {
+      engine::GameObject& warp = world.createObject("SkyWarp");
+      auto& sky = warp.addComponent<SkyWarp>();
+      sky.hours = options.timeOfDay ? static_cast<float>(*options.timeOfDay) : -1.f;
+      sky.season = options.season;
+      world.dontDestroyOnLoad(warp);
+    }
+    if (options.autopilot) {
+      engine::GameObject& pilot = world.createObject("Autopilot");
+      pilot.addComponent<Autopilot>();
+      world.dontDestroyOnLoad(pilot);
+    }
+  };
 
   if (options.headless) {
+    start();
     runHeadless(*runtime, options.seconds, std::move(script));
     std::string line = stateJson(*runtime);
     std::cout << line << "\n";
     if (options.stateOut) std::ofstream(*options.stateOut) << line << "\n";
     return 0;
-  }
-
-  const std::filesystem::path program = programFolder();
-  const std::optional<std::filesystem::path> assets = findAssetsFolder(program);
-  if (!assets) {
-    std::cerr << "aerostat: the game's art is not found beside the program (looked in "
-              << (program / "assets").string() << " and " << (program / ".." / "share" / "aerostat").string() << ")\n";
-    return 1;
   }
 
   // A window shows reminders through the desktop; headless runs keep the recorder.
@@ -228,6 +241,8 @@ int run(const std::vector<std::string>& args) {
   desktop.script = std::move(script);
   desktop.assetsDir = *assets;
   desktop.frameStats = options.frameStats;
+  // The window and its renderer are made first, the first scene while the sounds finish.
+  desktop.start = start;
   int status = engine::runDesktop(*runtime, desktop);
   if (options.stateOut) std::ofstream(*options.stateOut) << stateJson(*runtime) << "\n";
   runtime.reset();  // the mixer closes with the runtime's audio device, before SDL goes

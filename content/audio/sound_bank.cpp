@@ -1,6 +1,7 @@
 #include "content/audio/sound_bank.h"
 
 #include <algorithm>
+#include <atomic>
 #include <cmath>
 #include <cstdint>
 #include <memory>
@@ -562,6 +563,28 @@ engine::ClipPtr makeSound(std::string_view name) {
     return e.clip;
   }
   return nullptr;
+}
+
+std::vector<std::jthread> prepareSounds() {
+  // The music loops take most of the time: they go first, each to a worker, and the short
+  // sounds share what is left.
+  auto next = std::make_shared<std::atomic<std::size_t>>(0);
+  std::vector<Entry*> order;
+  for (Entry& e : g_entries)
+    if (e.music) order.push_back(&e);
+  for (Entry& e : g_entries)
+    if (!e.music) order.push_back(&e);
+  std::vector<std::jthread> workers;
+  const unsigned cores = std::max(1u, std::thread::hardware_concurrency());
+  const unsigned count = std::min<unsigned>(3, cores);
+  for (unsigned w = 0; w < count; ++w)
+    workers.emplace_back([next, order] {
+      for (std::size_t i = (*next)++; i < order.size(); i = (*next)++) {
+        Entry& e = *order[i];
+        std::call_once(e.once, [&e] { e.clip = e.make(); });
+      }
+    });
+  return workers;
 }
 
 std::vector<std::string> soundNames() {

@@ -2,6 +2,7 @@
 // The game's sounds and music, all synthesized here on first use and shared afterwards.
 #include <string>
 #include <string_view>
+#include <thread>
 #include <vector>
 
 #include "platform/audio/audio_device.h"
@@ -11,6 +12,11 @@ namespace content {
 /// The clip with this name (a sound or a music loop), or nullptr if there is none. Each is made
 /// once per process; later calls return the same clip.
 engine::ClipPtr makeSound(std::string_view name);
+
+/// Starts making every clip on a few threads of its own and returns at once; `makeSound`
+/// then waits only for the clip it asks for, if that is not done yet. The threads are
+/// joined when the returned handle goes.
+std::vector<std::jthread> prepareSounds();
 
 /// The sound effects: the one-shots "coin_pick_1", "mission_complete", "powerup",
 /// "rockdestroy", "witch", "gameover", "click" (every button) and "levelup", and the burner's

@@ -20,7 +20,7 @@ void registerContent(engine::World& world) {
   static const bool spritesReady = [] {
     const auto& styles = balloonStyles();
     for (std::size_t i = 0; i < styles.size(); ++i)
-      engine::SpriteLibrary::registerSvg(balloonSprite(static_cast<int>(i)), balloonSvg(styles[i]));
+      engine::SpriteLibrary::registerGenerator(balloonSprite(static_cast<int>(i)), [&style = styles[i]] { return balloonSvg(style); });
     engine::SpriteLibrary::registerSvg("gen:flame", burnerFlameSvg());
     for (int i = 0; i < cloudBandCount(); ++i) engine::SpriteLibrary::registerSvg(cloudBandSprite(i), cloudBandSvg(i));
     engine::SpriteLibrary::registerSvg("gen:cover_sky", coverSkySvg());

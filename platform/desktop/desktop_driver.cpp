@@ -163,6 +163,7 @@ int runDesktop(Runtime& runtime, const DesktopOptions& options) {
   if (options.screenshot && !options.quitAfterSeconds)
     log::warning("a screenshot is only taken with a time to quit after; none will be saved");
 
+  if (options.start) options.start();
   input.useDevice(InputDevice::Mouse);
   ScriptPlayer player(options.script);
   bool running = true;

@@ -2,6 +2,7 @@
 // The windowed driver: an SDL window and renderer, events into Input, one runtime frame per
 // displayed frame, and an optional timed screenshot and quit.
 #include <filesystem>
+#include <functional>
 #include <optional>
 #include <string>
 #include <vector>
@@ -28,9 +29,13 @@ struct DesktopOptions {
   /// When set, the run's first-frame time, frame times and peak memory are written there as
   /// JSON on the way out (see FrameStats).
   std::optional<std::filesystem::path> frameStats;
+  /// Called once the window and its renderer are up, before the first frame: the first
+  /// scene is built here, so the display starts while the program's other start-up runs.
+  std::function<void()> start;
 };
 
-/// Runs the game in a window until it is closed or quits; the first scene is already loaded.
+/// Runs the game in a window until it is closed or quits; the first scene is loaded already
+/// or by `start`.
 /// 0 on a normal quit, 1 (logged) when there is no video or no window.
 int runDesktop(Runtime& runtime, const DesktopOptions& options);
 

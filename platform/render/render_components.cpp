@@ -24,9 +24,13 @@ void MeshRenderer::setColors(const std::vector<Color>& colors) {
 }
 
 namespace {
+struct Entry {
+  std::string svg;
+  std::function<std::string()> make;  // set until the text is made
+};
 struct Library {
   std::mutex mutex;
-  std::map<std::string, std::string> svgs;
+  std::map<std::string, Entry, std::less<>> svgs;
   int version = 0;
 };
 Library& library() {
@@ -40,8 +44,15 @@ void SpriteLibrary::registerSvg(const std::string& name, std::string svgText) {
   std::lock_guard lock(l.mutex);
   // Every world registers its content again: text already there stays untouched, so a
   // renderer or another thread's world reading it never sees it rewritten.
-  if (auto it = l.svgs.find(name); it != l.svgs.end() && it->second == svgText) return;
-  l.svgs[name] = std::move(svgText);
+  if (auto it = l.svgs.find(name); it != l.svgs.end() && !it->second.make && it->second.svg == svgText) return;
+  l.svgs[name] = Entry{std::move(svgText), {}};
+  ++l.version;
+}
+
+void SpriteLibrary::registerGenerator(const std::string& name, std::function<std::string()> make) {
+  auto& l = library();
+  std::lock_guard lock(l.mutex);
+  l.svgs[name] = Entry{{}, std::move(make)};
   ++l.version;
 }
 
@@ -49,7 +60,13 @@ const std::string* SpriteLibrary::find(const std::string& name) {
   auto& l = library();
   std::lock_guard lock(l.mutex);
   auto it = l.svgs.find(name);
-  return it == l.svgs.end() ? nullptr : &it->second;
+  if (it == l.svgs.end()) return nullptr;
+  // Made under the lock: a second caller waits for the same text instead of making it again.
+  if (it->second.make) {
+    it->second.svg = it->second.make();
+    it->second.make = nullptr;
+  }
+  return &it->second.svg;
 }
 
 int SpriteLibrary::version() {

@@ -2,6 +2,7 @@
 // What the world draws: an orthographic camera, sprites, vertex-coloured meshes and 2D lights.
 // These hold data only; a renderer backend (desktop SDL, or none when headless) draws them.
 #include <memory>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -75,6 +76,9 @@ class Light2D : public Component {
 class SpriteLibrary {
  public:
   static void registerSvg(const std::string& name, std::string svgText);
+  /// Registers a sprite whose text is made on its first `find`, so art that is never drawn
+  /// (a headless run, the balloons nobody flies) costs neither the time nor the memory.
+  static void registerGenerator(const std::string& name, std::function<std::string()> make);
   /// The SVG text of a "gen:" sprite, or nullptr.
   static const std::string* find(const std::string& name);
   /// Bumped on every registration so caches can drop stale pictures.

@@ -146,5 +146,20 @@ TEST(SoundBank, ThreadsAskingAtOnceShareOneClip) {
   for (const auto& clip : got) EXPECT_EQ(clip, got[0]);
 }
 
+// The warm-up at launch and the scene that asks at the same time get the same clips.
+TEST(SoundBank, TheLaunchWarmUpAndAnEarlyAskShareTheClips) {
+  std::vector<engine::ClipPtr> asked;
+  {
+    auto makers = prepareSounds();
+    for (const Expected& e : kClips) asked.push_back(makeSound(e.name));
+  }
+  auto again = prepareSounds();
+  again.clear();
+  for (std::size_t i = 0; i < asked.size(); ++i) {
+    ASSERT_NE(asked[i], nullptr) << kClips[i].name;
+    EXPECT_EQ(makeSound(kClips[i].name), asked[i]) << kClips[i].name;
+  }
+}
+
 }  // namespace
 }  // namespace content

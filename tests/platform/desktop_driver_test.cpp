@@ -207,6 +207,27 @@ TEST_F(DesktopDriverTest, QuitRequestEndsTheLoop) {
   EXPECT_EQ(runtime_.world().time().frameCount, 10);
 }
 
+// The first scene may be built once the window is up: it is there for the first frame.
+TEST_F(DesktopDriverTest, StartRunsOnceTheWindowIsUpAndBeforeTheFirstFrame) {
+  runtime_.world().registerScene("empty", [](World&) {});
+  runtime_.world().loadSceneNow("empty");
+  int calls = 0;
+  long framesAtStart = -1;
+  options_.start = [&] {
+    ++calls;
+    framesAtStart = runtime_.world().time().frameCount;
+    EXPECT_NE(SDL_WasInit(SDL_INIT_VIDEO), 0u) << "the window is up";
+    runtime_.world().loadSceneNow("tiny");
+    probe_->quitAtFrame = 3;
+  };
+  options_.quitAfterSeconds = 30.0;  // only if the scene were not built
+  ASSERT_EQ(runDesktop(runtime_, options_), 0);
+  EXPECT_EQ(calls, 1);
+  EXPECT_EQ(framesAtStart, 0);
+  EXPECT_EQ(runtime_.world().activeSceneName(), "tiny");
+  EXPECT_EQ(runtime_.world().time().frameCount, 3);
+}
+
 class DesktopDriverScreenshot : public DesktopDriverTest, public ::testing::WithParamInterface<float> {};
 
 TEST_P(DesktopDriverScreenshot, SavesTheWholeWindow) {

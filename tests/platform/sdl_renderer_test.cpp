@@ -770,6 +770,27 @@ TEST_F(SdlRendererTest, ReRegisteredSpriteIsRedrawn) {
   EXPECT_TRUE(near(at(160, 90), kBlue));
 }
 
+// Art made on demand: nothing is made until the sprite is drawn, and only once however
+// often it is drawn or looked up.
+TEST_F(SdlRendererTest, GeneratedSpriteIsMadeOnItsFirstDrawOnly) {
+  camera();
+  int made = 0;
+  SpriteLibrary::registerGenerator("gen:test/lazy", [&made] {
+    ++made;
+    return squareSvg("#ff0000");
+  });
+  EXPECT_EQ(made, 0);
+  sprite("gen:test/lazy", {});
+  draw();
+  EXPECT_TRUE(near(at(160, 90), kRed));
+  draw();
+  ASSERT_NE(SpriteLibrary::find("gen:test/lazy"), nullptr);
+  EXPECT_EQ(made, 1);
+  SpriteLibrary::registerGenerator("gen:test/lazy", [] { return squareSvg("#0000ff"); });
+  draw();
+  EXPECT_TRUE(near(at(160, 90), kBlue)) << "a new generator replaces the old picture";
+}
+
 TEST_F(SdlRendererTest, SpriteFromAssetsFolder) {
   std::filesystem::path dir = std::filesystem::temp_directory_path() / "aerostat_renderer_assets";
   std::filesystem::create_directories(dir / "ui");
