@@ -92,9 +92,10 @@ struct SdlRenderer::Impl {
     int reqW = 0, reqH = 0;  // the size asked of the rasteriser: with `mask`, the cache key
     bool mask = false;       // white with the sprite's alpha, for materials that colour it themselves
     SDL_Texture* texture = nullptr;
-    int w = 0, h = 0;
+    int w = 0, h = 0;        // the picture's size as drawn: its aspect and the box it fits
+    int texW = 0, texH = 0;  // the texture's pixels: fewer than w × h for a flat picture
     double lastUsed = 0.0;
-    std::size_t bytes() const { return static_cast<std::size_t>(w) * static_cast<std::size_t>(h) * 4u; }
+    std::size_t bytes() const { return static_cast<std::size_t>(texW) * static_cast<std::size_t>(texH) * 4u; }
   };
   struct Source {
     bool generated = false;
@@ -102,6 +103,9 @@ struct SdlRenderer::Impl {
     bool failed = false;
     std::string svg;
     float aspect = 0.f;  // width / height, once a rasterisation told it
+    // One colour all over (a plain box, a mask): a small texture stretched looks the same as a
+    // big one, and a full-screen one costs a long rasterisation and megabytes for nothing.
+    enum class Flat { Unknown, Yes, No } flat = Flat::Unknown;
     std::vector<Picture> pictures;
   };
   std::unordered_map<std::string, Source, StringHash, std::equal_to<>> sources;
@@ -262,12 +266,14 @@ struct SdlRenderer::Impl {
       s.failed = true;
       return nullptr;
     }
+    if (cover && s.aspect <= 0.f) learnAspect(s);
     auto [rw, rh] = request(s, w, h, cover);
     for (Picture& p : s.pictures)
       if (p.reqW == rw && p.reqH == rh && p.mask == mask) {
         p.lastUsed = now;
         return &p;
       }
+    if (Picture* flat = flatPicture(s, rw, rh, mask)) return flat;
     SDL_Surface* surface = rasterise(s, rw, rh, mask);
     if (surface && s.aspect <= 0.f) {
       s.aspect = static_cast<float>(surface->w) / static_cast<float>(surface->h);
@@ -296,19 +302,80 @@ struct SdlRenderer::Impl {
     p.reqW = rw;
     p.reqH = rh;
     p.mask = mask;
-    p.w = surface->w;
-    p.h = surface->h;
-    p.texture = makeTexture(r, surface);
-    SDL_FreeSurface(surface);
-    if (!p.texture) {
+    p.w = p.texW = surface->w;
+    p.h = p.texH = surface->h;
+    if (!keep(s, p, surface)) {
       warnOnce(name, "sprite '" + name + "' could not become a texture (" + SDL_GetError() + "); it is not drawn");
       s.failed = true;
       return nullptr;
     }
+    return &s.pictures.back();
+  }
+
+  /// A stretched sprite is rasterised to cover its box, which needs its aspect: a small
+  /// rasterisation tells it, rather than a full-size one thrown away.
+  void learnAspect(Source& s) {
+    constexpr int kProbeSide = 128;
+    if (SDL_Surface* probe = rasterise(s, kProbeSide, kProbeSide, false)) {
+      s.aspect = static_cast<float>(probe->w) / static_cast<float>(probe->h);
+      SDL_FreeSurface(probe);
+    }
+  }
+
+  /// Makes the texture of `p` from `surface` (freed) and files it with the source's pictures.
+  bool keep(Source& s, Picture p, SDL_Surface* surface) {
+    p.texture = makeTexture(r, surface);
+    SDL_FreeSurface(surface);
+    if (!p.texture) return false;
     p.lastUsed = now;
     pictureBytes += p.bytes();
     ++pictureCount;
     s.pictures.push_back(p);
+    return true;
+  }
+
+  static bool uniform(SDL_Surface* surface) {
+    SDL_Surface* rgba = SDL_ConvertSurfaceFormat(surface, SDL_PIXELFORMAT_RGBA32, 0);
+    if (!rgba) return false;
+    bool same = SDL_LockSurface(rgba) == 0;
+    if (same) {
+      const Uint32 first = *static_cast<const Uint32*>(rgba->pixels);
+      for (int y = 0; same && y < rgba->h; ++y) {
+        const auto* row = reinterpret_cast<const Uint32*>(static_cast<const Uint8*>(rgba->pixels) + y * rgba->pitch);
+        for (int x = 0; same && x < rgba->w; ++x) same = row[x] == first;
+      }
+      SDL_UnlockSurface(rgba);
+    }
+    SDL_FreeSurface(rgba);
+    return same;
+  }
+
+  /// For a picture of one colour, a texture of at most kFlatSide pixels a side that stands for
+  /// the requested size; nullptr when the source has any detail (found once, from a small
+  /// rasterisation) or the request is small anyway.
+  Picture* flatPicture(Source& s, int rw, int rh, bool mask) {
+    constexpr int kFlatSide = 64;
+    constexpr std::size_t kFlatTextMax = 2048;  // detail-free art is short; long text is not probed
+    if (s.flat == Source::Flat::No || std::max(rw, rh) <= kFlatSide || s.svg.size() > kFlatTextMax) return nullptr;
+    const double k = static_cast<double>(std::max(rw, rh)) / kFlatSide;
+    const int sw = std::max(1, static_cast<int>(std::ceil(rw / k))), sh = std::max(1, static_cast<int>(std::ceil(rh / k)));
+    SDL_Surface* small = rasterise(s, sw, sh, mask);
+    if (!small) return nullptr;
+    if (s.flat == Source::Flat::Unknown) s.flat = uniform(small) ? Source::Flat::Yes : Source::Flat::No;
+    if (s.flat == Source::Flat::No) {
+      SDL_FreeSurface(small);
+      return nullptr;
+    }
+    Picture p;
+    p.reqW = rw;
+    p.reqH = rh;
+    p.mask = mask;
+    p.texW = small->w;
+    p.texH = small->h;
+    p.w = std::max(1, static_cast<int>(std::lround(small->w * k)));
+    p.h = std::max(1, static_cast<int>(std::lround(small->h * k)));
+    if (s.aspect <= 0.f) s.aspect = static_cast<float>(small->w) / static_cast<float>(small->h);
+    if (!keep(s, p, small)) return nullptr;
     return &s.pictures.back();
   }
 
@@ -954,7 +1021,7 @@ struct SdlRenderer::Impl {
       dst.x += (rect.w - dst.w) / 2.f;
       dst.y += (rect.h - dst.h) / 2.f;
     }
-    SDL_Rect src{0, 0, std::max(1, static_cast<int>(std::lround(static_cast<float>(p->w) * fill))), p->h};
+    SDL_Rect src{0, 0, std::max(1, static_cast<int>(std::lround(static_cast<float>(p->texW) * fill))), p->texH};
     dst.w *= fill;
     setMods(p->texture, c, SDL_BLENDMODE_BLEND);
     SDL_FRect d{dst.x, dst.y, dst.w, dst.h};

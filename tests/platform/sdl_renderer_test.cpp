@@ -341,6 +341,24 @@ INSTANTIATE_TEST_SUITE_P(
                    img.preserveAspect = true;  // a 50 × 50 square at 135..185
                  },
                  {{160, 90, kBlue}, {138, 68, kBlue}, {182, 112, kBlue}, {125, 90, {}}, {195, 90, {}}}},
+        // One-colour art is kept as a small texture stretched over its box: it must still
+        // fill the box exactly, and a partial fill must still take the left part of it.
+        DrawCase{"FlatSpriteDrawnLargeFillsItsBox",
+                 [](SdlRendererDraws& f) {
+                   f.camera();
+                   f.sprite("gen:test/red", {}, {8.f, 8.f});  // 144 px square at 88..232, 18..162
+                 },
+                 {{160, 90, kRed}, {90, 20, kRed}, {230, 160, kRed}, {85, 90, {}}, {235, 90, {}}, {160, 15, {}}}},
+        DrawCase{"FlatSpriteImageFillAmountKeepsTheLeftPart",
+                 [](SdlRendererDraws& f) {
+                   f.camera();
+                   GameObject& o = f.canvasChild("Bar");
+                   o.addComponent<UIRect>().place({0.5f, 0.5f}, {}, {600.f, 300.f});  // x 110..210
+                   auto& img = o.addComponent<Image>();
+                   img.sprite = "gen:test/red";
+                   img.fillAmount = 0.25f;  // x 110..135
+                 },
+                 {{115, 90, kRed}, {132, 90, kRed}, {140, 90, {}}, {200, 90, {}}}},
         DrawCase{"DisabledButtonIsTinted",
                  [](SdlRendererDraws& f) {
                    f.camera(Color::black());
@@ -789,6 +807,23 @@ TEST_F(SdlRendererTest, GeneratedSpriteIsMadeOnItsFirstDrawOnly) {
   SpriteLibrary::registerGenerator("gen:test/lazy", [] { return squareSvg("#0000ff"); });
   draw();
   EXPECT_TRUE(near(at(160, 90), kBlue)) << "a new generator replaces the old picture";
+}
+
+// A big box of one colour costs a small texture; art with any detail keeps its pixels.
+TEST_F(SdlRendererTest, OnlyOneColourArtIsKeptSmall) {
+  camera();
+  SpriteLibrary::registerSvg("gen:test/halves",
+                             "<svg xmlns='http://www.w3.org/2000/svg' width='16' height='16' viewBox='0 0 16 16'>"
+                             "<rect width='8' height='16' fill='#ff0000'/><rect x='8' width='8' height='16' fill='#0000ff'/></svg>");
+  sprite("gen:test/white", {}, {9.f, 9.f});  // 162 px
+  draw();
+  const std::size_t flat = renderer_->stats().pictureBytes;
+  EXPECT_LE(flat, 64u * 64u * 4u);
+  sprite("gen:test/halves", {}, {9.f, 9.f});
+  draw();
+  EXPECT_GE(renderer_->stats().pictureBytes - flat, 160u * 160u * 4u);
+  EXPECT_TRUE(near(at(100, 90), kRed));
+  EXPECT_TRUE(near(at(220, 90), kBlue));
 }
 
 TEST_F(SdlRendererTest, SpriteFromAssetsFolder) {
