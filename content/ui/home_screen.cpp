@@ -143,28 +143,29 @@ GameObject& panel(engine::World& w, GameObject& parent, const std::string& name,
 GameObject& tutorialOffer(engine::World& w, GameObject& parent, TutorialOffer& offer, game::SceneLoader* loader) {
   GameObject& card = ui::image(w, parent, "TutorialOffer", "ui/panel.svg");
   card.getComponent<engine::Image>()->raycastTarget = false;
-  ui::rectOf(card).place({0.5f, 0.f}, {0.f, 540.f}, {1040.f, 300.f});
+  // Right of the balloon's column, so the balloon stays in sight behind the menu.
+  ui::rectOf(card).place({0.5f, 0.f}, {60.f, 540.f}, {960.f, 300.f});
   GameObject& captain = ui::image(w, card, "Captain", kCaptainSprite);
   captain.getComponent<engine::Image>()->raycastTarget = false;
   ui::rectOf(captain).place({0.f, 1.f}, {125.f, -140.f}, {kCaptainArtWidth * 0.7f, kCaptainArtHeight * 0.7f});
   auto& title = ui::label(w, card, "Title", "New to ballooning?", 40.f, ui::palette::ink);
   title.shadow = false;
-  ui::rectOf(title.gameObject()).place({0.f, 0.f}, {455.f, 100.f}, {490.f, 64.f});
+  ui::rectOf(title.gameObject()).place({0.f, 0.f}, {440.f, 100.f}, {460.f, 64.f});
   auto& text = ui::label(w, card, "Text", "Captain Wren shows you\nhow to fly in a minute.", 34.f, ui::palette::ink);
   text.shadow = false;
   text.bold = false;
-  ui::rectOf(text.gameObject()).place({0.f, 0.f}, {455.f, 190.f}, {490.f, 100.f});
+  ui::rectOf(text.gameObject()).place({0.f, 0.f}, {440.f, 190.f}, {460.f, 100.f});
   engine::Ref<TutorialOffer> offerRef(&offer);
   auto answered = [offerRef] {
     if (auto* o = offerRef.get()) o->answer();
   };
   auto& take = ui::button(w, card, "TutorialOfferButton", "SHOW ME", "ui/button_green.svg", nullptr);
-  ui::rectOf(take.gameObject()).place({1.f, 0.f}, {-160.f, 95.f}, {260.f, 100.f});
+  ui::rectOf(take.gameObject()).place({1.f, 0.f}, {-150.f, 95.f}, {250.f, 100.f});
   take.gameObject().transform.child(0)->getComponent<engine::Label>()->fontSize = 40.f;
   if (loader) bindLoader(take, *loader, &game::TutorialSceneLoader::LoadTutorialScene);
   take.addListener(answered);
   auto& decline = ui::plainButton(w, card, "TutorialOfferDecline", "NO THANKS", answered);
-  ui::rectOf(decline.gameObject()).place({1.f, 0.f}, {-160.f, 210.f}, {260.f, 100.f});
+  ui::rectOf(decline.gameObject()).place({1.f, 0.f}, {-150.f, 210.f}, {250.f, 100.f});
   decline.gameObject().transform.child(0)->getComponent<engine::Label>()->fontSize = 36.f;
   offer.offer = &card;
   card.setActive(false);  // until the offer knows the player has not answered it yet
