@@ -114,6 +114,7 @@ usage: aerostat [options]
        aerostat sim [--runs N] [--seed S] [--pilot steady|careful|casual] [--level L]
                     [--upgrades N|magnet=N,shield=N,slowdown=N,doubler=N,barrier=N]
                     [--start-at M] [--jobs J] [--max-seconds S] [--out DIR]
+       aerostat sim campaign [--seed S] [--pilot P] [--max-runs-per-level N] [--out DIR]
 
   --headless             run with no window and no audio device: fixed frame time,
                          seeded draws, scripted touches; prints the end state as JSON
@@ -156,6 +157,9 @@ The sim command flies N seeded headless runs of the autopilot (default 100, on e
 each in its own world, and prints distance percentiles, coins, deaths by obstacle, power-ups
 and goals per run; --out DIR also writes sim.json and SVG charts there. The same seed gives
 the same runs whatever --jobs is. Pilots differ in reaction delay and aim noise.
+"sim campaign" plays one player from a fresh install through the whole mission catalogue,
+spending between runs (the vehicle a goal asks for, then the cheapest upgrade), and prints
+runs, coins and minutes of flight per level and where the player stalls.
 )";
 }
 

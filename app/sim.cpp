@@ -124,7 +124,7 @@ RunResult flyIn(engine::Runtime& rt, const Pilot& pilot, std::uint64_t pilotSeed
   float aimOffset = 0.f, noiseClock = kNoisePeriod;
   bool holding = false;
 
-  state->StartGame();
+  if (state->CurrentState != game::ProcessState::Running) state->StartGame();  // a restart starts by itself
   const double clock0 = w.clock();
   const long frames = static_cast<long>(maxSeconds * 60.0);
   float lastX = balloon->transform.position().x;

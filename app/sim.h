@@ -45,7 +45,7 @@ struct Config {
   int jobs = 0;           // 0: one worker per core
   double maxSeconds = 600.0;  // a run still flying then is cut short
   std::optional<std::filesystem::path> out;
-  bool campaign = false;
+  bool campaign = false;      // `aerostat sim campaign`: one player through the catalogue
   int maxRunsPerLevel = 200;  // campaign: a level not passed by then is counted as a stall
 };
 

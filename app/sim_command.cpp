@@ -5,6 +5,7 @@
 #include <stdexcept>
 #include <thread>
 
+#include "app/campaign.h"
 #include "app/options.h"
 #include "app/sim.h"
 #include "app/sim_report.h"
@@ -66,7 +67,8 @@ Config parseSimOptions(const std::vector<std::string>& args) {
       if (i + 1 >= args.size()) throw UsageError{"option " + a + " needs a value"};
       return args[++i];
     };
-    if (a == "--runs") c.runs = static_cast<int>(wholeNumber(a, value(), 1, 10'000'000));
+    if (a == "campaign" && i == 0) c.campaign = true;
+    else if (a == "--runs") c.runs = static_cast<int>(wholeNumber(a, value(), 1, 10'000'000));
     else if (a == "--seed") c.seed = static_cast<std::uint64_t>(wholeNumber(a, value(), 0, 1LL << 62));
     else if (a == "--pilot") {
       const std::string& name = value();
@@ -95,6 +97,7 @@ int runSimCommand(const std::vector<std::string>& args) {
   }
   engine::log::setQuiet(true);  // a thousand runs' diagnostics would bury the table
   try {
+    if (config.campaign) return runCampaignCommand(config);
     const auto started = std::chrono::steady_clock::now();
     ProgressBar bar("runs", config.runs);
     std::vector<RunResult> runs = flyRuns(config, [&](int done) { bar.show(done); });

@@ -1,0 +1,270 @@
+#include "app/campaign.h"
+
+#include <algorithm>
+#include <array>
+#include <cstdio>
+#include <iostream>
+#include <memory>
+#include <stdexcept>
+
+#include "app/game_app.h"
+#include "app/json.h"
+#include "app/sim_report.h"
+#include "app/svg_chart.h"
+#include "content/templates/vehicle_prices.h"
+#include "game/missions/current_goal_handler.h"
+#include "game/powerups/upgrade_stats.h"
+#include "game/run/game_over.h"
+#include "game/run/game_state_manager.h"
+#include "game/run/player.h"
+#include "game/run/stored_keys.h"
+#include "platform/prefs/pref_store.h"
+#include "platform/runtime/runtime.h"
+
+namespace app::sim {
+
+namespace {
+
+using Type = Goal::Type;
+
+bool countsPickups(const Goal& g) {
+  switch (g.type) {
+    case Type::CollectXCoins:
+    case Type::CollectXDiamond:
+    case Type::CollectXGroupOfCoins:
+    case Type::CollectXAttachedCoins:
+    case Type::CollectXAttachedDiamond: return true;
+    case Type::CollectXCoinfromYGroup: return g.purchaseIndex > 2;
+    default: return false;
+  }
+}
+
+/// The upgrade tables as the game has them: the key each level is stored under and its costs.
+struct UpgradeTable {
+  const game::keys::IntKey* key;
+  std::vector<std::int32_t> costs;
+};
+const std::array<UpgradeTable, 5>& upgradeTables() {
+  static const std::array<UpgradeTable, 5> tables = [] {
+    return std::array<UpgradeTable, 5>{{
+        {&game::keys::CoinMagnetLvl, game::csCoinMagnetStats().costList},
+        {&game::keys::PlayerShieldLvl, game::csPlayerShieldStats().costList},
+        {&game::keys::SlowDownLvl, game::csSlowDownSpeedStats().costList},
+        {&game::keys::CoinDoubleLvl, game::csCoinDoublerStats().costList},
+        {&game::keys::PlayerBarrierLvl, game::csPlayerBarrierStats().costList},
+    }};
+  }();
+  return tables;
+}
+
+const LevelGoal* levelOf(const game::CurrentGoalHandler& t) {
+  if (t.currentLevel < 1 || static_cast<std::size_t>(t.currentLevel) > t.levelGoal.levels.size()) return nullptr;
+  return &t.levelGoal.levels[static_cast<std::size_t>(t.currentLevel - 1)];
+}
+
+/// Frames until `done` holds, at most `limit`; whether it held.
+template <class F>
+bool frameUntil(engine::Runtime& rt, F done, int limit) {
+  for (int i = 0; i < limit && !done(); ++i) rt.frame(kHeadlessFrame);
+  return done();
+}
+
+}  // namespace
+
+Pickups planFor(const LevelGoal& level, int run, std::int32_t metres) {
+  bool seek = false, untouchedGroups = false, longFlight = false, exactCount = false;
+  std::int32_t coinFree = 0;
+  for (const Goal& g : level.goals) {
+    if (g.isAchieved) continue;
+    seek = seek || countsPickups(g);
+    if (g.type == Type::CoverXDistanceWithoutCoin) coinFree = std::max(coinFree, g.targetValue);
+    // Keeping clear of coins passes groups untouched, and a graze takes one or two.
+    if (g.type == Type::CollectXCoinfromYGroup && g.purchaseIndex <= 2) untouchedGroups = true;
+    if (g.type == Type::CoverXDistance && g.timeFrame == Goal::TimeFrame::Run) longFlight = true;
+    if (g.type == Type::CollectXCoinfromYGroup && g.purchaseIndex > 2) exactCount = true;
+  }
+  // A few coins from a group: chasing them all takes too many, so some runs only fly through.
+  if (exactCount && run % 2 == 1) return Pickups::Ignore;
+  const Pickups otherwise = seek ? Pickups::Seek : Pickups::Ignore;
+  if (coinFree > 0) return metres <= coinFree ? Pickups::Avoid : otherwise;
+  if (longFlight && run % 2 == 1) return Pickups::Ignore;
+  if (untouchedGroups && (!seek || run % 4 < 2)) return Pickups::Avoid;
+  return otherwise;
+}
+
+std::vector<std::string> spendBetweenRuns(engine::PrefStore& store, const LevelGoal& level) {
+  using namespace game::keys;
+  std::vector<std::string> bought;
+  const auto& prices = content::vehiclePrices();
+  for (const Goal& g : level.goals) {
+    if (g.isAchieved || g.type != Type::PurchaseBalloon || g.purchaseIndex < 0 ||
+        static_cast<std::size_t>(g.purchaseIndex) >= prices.size())
+      continue;
+    const int k = g.purchaseIndex;
+    const content::VehiclePrice& price = prices[static_cast<std::size_t>(k)];
+    if (k != 0 && store.getInt(vehicleKey(k), 0) != 1) {
+      if (price.rewarded) continue;
+      const IntKey& wallet = price.currency == 1 ? TotalAICoin : TotalCoin;
+      const std::int32_t balance = store.getInt(wallet.name, wallet.fallback);
+      if (balance < price.cost) {
+        if (price.currency == 0) return bought;  // saving for it: nothing else is bought
+        continue;
+      }
+      store.setInt(wallet.name, balance - price.cost);
+      store.setInt(vehicleKey(k), 1);
+      bought.push_back("vehicle " + std::to_string(k));
+    }
+    store.setInt(ActiveVehicle.name, k);
+  }
+  for (;;) {
+    const std::int32_t balance = store.getInt(TotalCoin.name, TotalCoin.fallback);
+    std::size_t best = upgradeTables().size();
+    std::int32_t bestCost = 0;
+    for (std::size_t i = 0; i < upgradeTables().size(); ++i) {
+      const UpgradeTable& t = upgradeTables()[i];
+      const std::int32_t lvl = std::clamp<std::int32_t>(store.getInt(t.key->name, 0), 0, static_cast<std::int32_t>(t.costs.size()));
+      if (static_cast<std::size_t>(lvl) >= t.costs.size()) continue;
+      const std::int32_t cost = t.costs[static_cast<std::size_t>(lvl)];
+      if (cost <= balance && (best == upgradeTables().size() || cost < bestCost)) best = i, bestCost = cost;
+    }
+    if (best == upgradeTables().size()) return bought;
+    const UpgradeTable& t = upgradeTables()[best];
+    const std::int32_t lvl = store.getInt(t.key->name, 0) + 1;
+    store.setInt(TotalCoin.name, balance - bestCost);
+    store.setInt(t.key->name, lvl);
+    bought.push_back(std::string(kPowerUpNames[best]) + " " + std::to_string(lvl));
+  }
+}
+
+CampaignResult playCampaign(const Config& config, const std::function<void(int level, int levels)>& progress) {
+  CampaignResult result;
+  engine::Runtime rt(nullptr, nullptr, config.seed);
+  engine::World& w = rt.world();
+  if (!bootToGameScene(rt)) return result;
+  game::CurrentGoalHandler* tracker = game::CurrentGoalHandler::Instance.get();
+  if (!tracker) return result;
+  result.booted = true;
+  const std::size_t levels = tracker->levelGoal.levels.size();
+  result.levels.resize(levels);
+  for (std::size_t i = 0; i < levels; ++i) result.levels[i].level = static_cast<int>(i + 1);
+  int runIndex = 0;
+  while (tracker->currentLevel >= 1 && static_cast<std::size_t>(tracker->currentLevel) <= levels) {
+    const auto index = static_cast<std::size_t>(tracker->currentLevel - 1);
+    LevelGoal& level = tracker->levelGoal.levels[index];
+    LevelResult& lr = result.levels[index];
+    if (progress) progress(tracker->currentLevel, static_cast<int>(levels));
+    if (lr.runs >= config.maxRunsPerLevel) {
+      // A stall: say what was left, then go on so the later levels are measured too.
+      lr.stalled = true;
+      lr.lastGoal.clear();
+      for (Goal& g : level.goals)
+        if (!g.isAchieved) lr.lastGoal += (lr.lastGoal.empty() ? "" : "; ") + g.title, g.isAchieved = true;
+      tracker->levelUp();
+      continue;
+    }
+    auto* state = w.findObjectOfType<game::GameStateManager>();
+    if (!state) return result;
+    std::vector<bool> met;
+    for (const Goal& g : level.goals) met.push_back(g.isAchieved);
+    ++lr.runs;
+    const int run = lr.runs;
+    RunResult r = flyIn(rt, config.pilot, runSeed(config.seed, runIndex++), config.maxSeconds,
+                        [&](int metres) { return planFor(level, run, metres); });
+    if (!r.booted) return result;
+    // A run still flying at the time limit ends as a crash would.
+    if (state->CurrentState == game::ProcessState::Running)
+      if (auto* player = w.findObjectOfType<game::Player>()) player->killPlayer();
+    // The run's end as a player who declines the revive and the doubling ads.
+    auto* over = w.findObjectOfType<game::GameOver>();
+    if (!over || !frameUntil(rt, [&] { return state->CurrentState == game::ProcessState::WaitRevive; }, 120)) return result;
+    over->StopReviveCountdown();
+    over->LoadLevelUpScreen();
+    if (over->didLevelUp) over->LoadNewLevelScreen();
+    over->LoadGameOverScreen();
+    lr.coins += r.coins;
+    lr.seconds += r.seconds;
+    for (std::size_t i = 0; i < level.goals.size(); ++i)
+      if (level.goals[i].isAchieved && !met[i]) lr.lastGoal = level.goals[i].title;
+    over->Restart();  // folds the run into the tracker; the scene reloads at the frame's end
+    // Bought before the reload, so the new scene's upgrades and vehicle are the new ones.
+    if (const LevelGoal* now = levelOf(*tracker))
+      for (std::string& b : spendBetweenRuns(rt.prefs(), *now)) lr.bought.push_back(std::move(b));
+    result.levelAfterRun.push_back(tracker->currentLevel);
+    // The restarted scene begins its run by itself.
+    if (!frameUntil(rt, [&] {
+          auto* s = w.findObjectOfType<game::GameStateManager>();
+          return s && s->CurrentState == game::ProcessState::Running;
+        }, 600))
+      return result;
+  }
+  return result;
+}
+
+std::string campaignTable(const CampaignResult& r) {
+  std::string t = "level  runs  coins  minutes  last goal met (or STALLED: goals left) | bought\n";
+  int runs = 0, stalls = 0;
+  double seconds = 0;
+  for (const LevelResult& l : r.levels) {
+    runs += l.runs;
+    seconds += l.seconds;
+    stalls += l.stalled;
+    char head[64];
+    std::snprintf(head, sizeof head, "%5d  %4d  %5d  %7.1f  ", l.level, l.runs, l.coins, l.seconds / 60);
+    std::string bought;
+    for (const std::string& b : l.bought) bought += (bought.empty() ? "" : ", ") + b;
+    t += head + std::string(l.stalled ? "STALLED: " : "") + l.lastGoal + (bought.empty() ? "" : " | " + bought) + "\n";
+  }
+  char tail[160];
+  std::snprintf(tail, sizeof tail, "total: %d levels, %d runs, %.1f hours of flight, %d stalls\n",
+                static_cast<int>(r.levels.size()), runs, seconds / 3600, stalls);
+  return t + tail;
+}
+
+std::string campaignJson(const Config& config, const CampaignResult& r) {
+  std::string j = "{\"seed\":" + std::to_string(config.seed) + ",\"pilot\":";
+  json::appendString(j, config.pilot.name);
+  j += ",\"maxRunsPerLevel\":" + std::to_string(config.maxRunsPerLevel) + ",\"levels\":[";
+  for (std::size_t i = 0; i < r.levels.size(); ++i) {
+    const LevelResult& l = r.levels[i];
+    char b[160];
+    std::snprintf(b, sizeof b, "%s{\"level\":%d,\"runs\":%d,\"coins\":%d,\"seconds\":%.1f,\"stalled\":%s,\"lastGoal\":",
+                  i ? "," : "", l.level, l.runs, l.coins, l.seconds, l.stalled ? "true" : "false");
+    j += b;
+    json::appendString(j, l.lastGoal);
+    j += ",\"bought\":[";
+    for (std::size_t k = 0; k < l.bought.size(); ++k) {
+      if (k) j += ",";
+      json::appendString(j, l.bought[k]);
+    }
+    j += "]}";
+  }
+  j += "],\"levelAfterRun\":[";
+  for (std::size_t i = 0; i < r.levelAfterRun.size(); ++i) j += (i ? "," : "") + std::to_string(r.levelAfterRun[i]);
+  return j + "]}\n";
+}
+
+int runCampaignCommand(const Config& config) {
+  ProgressBar bar("levels", 1);
+  CampaignResult r = playCampaign(config, [&](int level, int levels) {
+    bar = ProgressBar("levels", levels);
+    bar.show(level - 1);
+  });
+  if (!r.booted) {
+    std::cerr << "aerostat sim campaign: the game scene never started\n";
+    return 1;
+  }
+  std::cout << campaignTable(r);
+  if (config.out) {
+    writeText(*config.out / "campaign.json", campaignJson(config, r));
+    std::vector<double> x, runs, after, level;
+    for (const LevelResult& l : r.levels) x.push_back(l.level), runs.push_back(l.runs);
+    for (std::size_t i = 0; i < r.levelAfterRun.size(); ++i) after.push_back(static_cast<double>(i + 1)), level.push_back(r.levelAfterRun[i]);
+    const std::filesystem::path a = *config.out / "campaign_runs.svg", b = *config.out / "campaign_level.svg";
+    writeText(a, svg::render({"Runs to pass each level", "level", "runs", {{"", "#3366cc", x, runs, true}}}));
+    writeText(b, svg::render({"Level against runs played", "runs", "level", {{"", "#cc3333", after, level, false}}}));
+    std::printf("chart %s\nchart %s\n", a.string().c_str(), b.string().c_str());
+  }
+  return r.levels.empty() ? 1 : 0;
+}
+
+}  // namespace app::sim
