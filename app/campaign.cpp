@@ -5,12 +5,14 @@
 #include <cstdio>
 #include <iostream>
 #include <memory>
+#include <optional>
 #include <stdexcept>
 
 #include "app/game_app.h"
 #include "app/json.h"
 #include "app/sim_report.h"
 #include "app/svg_chart.h"
+#include "content/missions/catalogue.h"
 #include "content/templates/vehicle_prices.h"
 #include "game/missions/current_goal_handler.h"
 #include "game/powerups/upgrade_stats.h"
@@ -92,48 +94,83 @@ Pickups planFor(const LevelGoal& level, int run, std::int32_t metres) {
   return otherwise;
 }
 
-std::vector<std::string> spendBetweenRuns(engine::PrefStore& store, const LevelGoal& level) {
+std::string Purchase::describe() const {
+  const std::string price = " (" + std::to_string(cost) + (aiCoins ? " AI coins)" : " coins)");
+  if (vehicle) return "vehicle " + std::to_string(what) + price;
+  return std::string(kPowerUpNames[static_cast<std::size_t>(what)]) + " " + std::to_string(level) + price;
+}
+
+std::vector<Purchase> Spender::spend(engine::PrefStore& store, const LevelGoal* level, int run) {
   using namespace game::keys;
-  std::vector<std::string> bought;
+  const auto& tables = upgradeTables();
   const auto& prices = content::vehiclePrices();
-  for (const Goal& g : level.goals) {
-    if (g.isAchieved || g.type != Type::PurchaseBalloon || g.purchaseIndex < 0 ||
-        static_cast<std::size_t>(g.purchaseIndex) >= prices.size())
-      continue;
-    const int k = g.purchaseIndex;
-    const content::VehiclePrice& price = prices[static_cast<std::size_t>(k)];
-    if (k != 0 && store.getInt(vehicleKey(k), 0) != 1) {
-      if (price.rewarded) continue;
-      const IntKey& wallet = price.currency == 1 ? TotalAICoin : TotalCoin;
-      const std::int32_t balance = store.getInt(wallet.name, wallet.fallback);
-      if (balance < price.cost) {
-        if (price.currency == 0) return bought;  // saving for it: nothing else is bought
-        continue;
+  auto balance = [&](bool ai) { return read(store, ai ? TotalAICoin : TotalCoin); };
+  auto upgradeLevel = [&](std::size_t kind) { return read(store, *tables[kind].key); };
+  auto owned = [&](int v) { return v == 0 || store.getInt(vehicleKey(v), 0) == 1; };
+  auto nextUpgrade = [&](std::size_t kind) -> std::optional<Purchase> {
+    const int lvl = upgradeLevel(kind);
+    if (lvl < 0 || static_cast<std::size_t>(lvl) >= tables[kind].costs.size()) return std::nullopt;
+    return Purchase{run, false, static_cast<int>(kind), lvl + 1, tables[kind].costs[static_cast<std::size_t>(lvl)], false};
+  };
+  auto vehicle = [&](int v) -> std::optional<Purchase> {
+    if (v <= 0 || static_cast<std::size_t>(v) >= prices.size() || owned(v)) return std::nullopt;
+    const content::VehiclePrice& p = prices[static_cast<std::size_t>(v)];
+    if (p.rewarded) return std::nullopt;
+    return Purchase{run, true, v, 0, p.cost, p.currency == 1};
+  };
+  auto neededBy = [&](const Goal& g) -> std::optional<Purchase> {
+    auto first = [&](Goal::PowerUp kind) {
+      const auto k = static_cast<std::size_t>(kind);
+      return k < tables.size() && upgradeLevel(k) == 0 ? nextUpgrade(k) : std::nullopt;
+    };
+    switch (g.type) {
+      case Type::CollectXPowerUp: return first(g.powerup);
+      case Type::DestroyWithShield: return first(Goal::PowerUp::Shield);
+      case Type::DestroyWithBarrier: return first(Goal::PowerUp::Barrier);
+      case Type::PurchaseBalloon: return vehicle(g.purchaseIndex);
+      default: return std::nullopt;
+    }
+  };
+  std::vector<Purchase> bought;
+  auto buy = [&](const Purchase& p) {
+    const IntKey& wallet = p.aiCoins ? TotalAICoin : TotalCoin;
+    store.setInt(wallet.name, balance(p.aiCoins) - p.cost);
+    if (p.vehicle) store.setInt(vehicleKey(p.what), 1), lastVehicle_ = p.what;
+    else store.setInt(tables[static_cast<std::size_t>(p.what)].key->name, p.level);
+    bought.push_back(p);
+  };
+
+  std::int32_t shards = read(store, TotalShards), ai = balance(true);
+  for (; shards >= 80; shards -= 80) ai += 100;
+  for (; shards >= 10; shards -= 10) ai += 10;
+  store.setInt(TotalShards.name, shards);
+  store.setInt(TotalAICoin.name, ai);
+
+  bool saving = false;
+  int wanted = -1;
+  if (level)
+    for (const Goal& g : level->goals) {
+      if (g.isAchieved) continue;
+      if (g.type == Type::PurchaseBalloon) wanted = g.purchaseIndex;
+      if (auto p = neededBy(g)) {
+        if (balance(p->aiCoins) >= p->cost) buy(*p);
+        else saving = true;
       }
-      store.setInt(wallet.name, balance - price.cost);
-      store.setInt(vehicleKey(k), 1);
-      bought.push_back("vehicle " + std::to_string(k));
     }
-    store.setInt(ActiveVehicle.name, k);
+  while (!saving) {
+    std::optional<Purchase> cheapest;
+    // Coins and AI coins compared by what they buy: an AI coin is worth about 20 coins.
+    auto worth = [](const Purchase& p) { return static_cast<std::int64_t>(p.cost) * (p.aiCoins ? 20 : 1); };
+    auto consider = [&](std::optional<Purchase> p) {
+      if (p && balance(p->aiCoins) >= p->cost && (!cheapest || worth(*p) < worth(*cheapest))) cheapest = p;
+    };
+    for (std::size_t k = 0; k < tables.size(); ++k) consider(nextUpgrade(k));
+    for (int v = 1; v < static_cast<int>(prices.size()); ++v) consider(vehicle(v));
+    if (!cheapest) break;
+    buy(*cheapest);
   }
-  for (;;) {
-    const std::int32_t balance = store.getInt(TotalCoin.name, TotalCoin.fallback);
-    std::size_t best = upgradeTables().size();
-    std::int32_t bestCost = 0;
-    for (std::size_t i = 0; i < upgradeTables().size(); ++i) {
-      const UpgradeTable& t = upgradeTables()[i];
-      const std::int32_t lvl = std::clamp<std::int32_t>(store.getInt(t.key->name, 0), 0, static_cast<std::int32_t>(t.costs.size()));
-      if (static_cast<std::size_t>(lvl) >= t.costs.size()) continue;
-      const std::int32_t cost = t.costs[static_cast<std::size_t>(lvl)];
-      if (cost <= balance && (best == upgradeTables().size() || cost < bestCost)) best = i, bestCost = cost;
-    }
-    if (best == upgradeTables().size()) return bought;
-    const UpgradeTable& t = upgradeTables()[best];
-    const std::int32_t lvl = store.getInt(t.key->name, 0) + 1;
-    store.setInt(TotalCoin.name, balance - bestCost);
-    store.setInt(t.key->name, lvl);
-    bought.push_back(std::string(kPowerUpNames[best]) + " " + std::to_string(lvl));
-  }
+  store.setInt(ActiveVehicle.name, wanted >= 0 && owned(wanted) ? wanted : lastVehicle_);
+  return bought;
 }
 
 CampaignResult playCampaign(const Config& config, const std::function<void(int level, int levels)>& progress) {
@@ -148,6 +185,7 @@ CampaignResult playCampaign(const Config& config, const std::function<void(int l
   result.levels.resize(levels);
   for (std::size_t i = 0; i < levels; ++i) result.levels[i].level = static_cast<int>(i + 1);
   int runIndex = 0;
+  Spender spender;
   while (tracker->currentLevel >= 1 && static_cast<std::size_t>(tracker->currentLevel) <= levels) {
     const auto index = static_cast<std::size_t>(tracker->currentLevel - 1);
     LevelGoal& level = tracker->levelGoal.levels[index];
@@ -185,10 +223,16 @@ CampaignResult playCampaign(const Config& config, const std::function<void(int l
     lr.seconds += r.seconds;
     for (std::size_t i = 0; i < level.goals.size(); ++i)
       if (level.goals[i].isAchieved && !met[i]) lr.lastGoal = level.goals[i].title;
+    result.runs.push_back({lr.level, r.coins, r.metres, r.seconds});
     over->Restart();  // folds the run into the tracker; the scene reloads at the frame's end
+    for (std::size_t i = 0; i < level.goals.size(); ++i)
+      if (level.goals[i].isAchieved && !met[i] && content::laterScreenFor(level.goals[i]))
+        result.purchaseGoals.push_back({lr.level, level.goals[i].title, runIndex});
     // Bought before the reload, so the new scene's upgrades and vehicle are the new ones.
-    if (const LevelGoal* now = levelOf(*tracker))
-      for (std::string& b : spendBetweenRuns(rt.prefs(), *now)) lr.bought.push_back(std::move(b));
+    for (const Purchase& p : spender.spend(rt.prefs(), levelOf(*tracker), runIndex)) {
+      lr.bought.push_back(p);
+      result.purchases.push_back(p);
+    }
     result.levelAfterRun.push_back(tracker->currentLevel);
     // The restarted scene begins its run by itself.
     if (!frameUntil(rt, [&] {
@@ -197,6 +241,9 @@ CampaignResult playCampaign(const Config& config, const std::function<void(int l
         }, 600))
       return result;
   }
+  result.reachedLevel = tracker->currentLevel;
+  result.coinsLeft = game::keys::read(rt.prefs(), game::keys::TotalCoin);
+  result.aiCoinsLeft = game::keys::read(rt.prefs(), game::keys::TotalAICoin);
   return result;
 }
 
@@ -211,7 +258,7 @@ std::string campaignTable(const CampaignResult& r) {
     char head[64];
     std::snprintf(head, sizeof head, "%5d  %4d  %5d  %7.1f  ", l.level, l.runs, l.coins, l.seconds / 60);
     std::string bought;
-    for (const std::string& b : l.bought) bought += (bought.empty() ? "" : ", ") + b;
+    for (const Purchase& b : l.bought) bought += (bought.empty() ? "" : ", ") + b.describe();
     t += head + std::string(l.stalled ? "STALLED: " : "") + l.lastGoal + (bought.empty() ? "" : " | " + bought) + "\n";
   }
   char tail[160];
@@ -234,7 +281,7 @@ std::string campaignJson(const Config& config, const CampaignResult& r) {
     j += ",\"bought\":[";
     for (std::size_t k = 0; k < l.bought.size(); ++k) {
       if (k) j += ",";
-      json::appendString(j, l.bought[k]);
+      json::appendString(j, l.bought[k].describe());
     }
     j += "]}";
   }

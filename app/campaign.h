@@ -22,12 +22,34 @@ namespace app::sim {
 /// and flies some runs for distance alone while a long flight is also wanted.
 Pickups planFor(const LevelGoal& level, int run, std::int32_t metres);
 
-/// What the player buys after a run, on the store as the screens would: first the vehicle an
-/// open goal of the level asks for (saving coins for it while it is dearer than the balance;
-/// equipped once owned), then, while the balance allows, the cheapest next upgrade step
-/// (kind order breaks ties; the barrier's 10,000 coins make it last). Shards are kept.
-/// Returns what was bought, as words for the report.
-std::vector<std::string> spendBetweenRuns(engine::PrefStore& store, const LevelGoal& level);
+/// One thing bought: the next level of an upgrade or a vehicle.
+struct Purchase {
+  int run = 0;           // bought after this many runs of the campaign
+  bool vehicle = false;
+  int what = 0;          // the power-up kind, or the vehicle number
+  int level = 0;         // the upgrade's new level
+  std::int32_t cost = 0;
+  bool aiCoins = false;  // paid in AI coins, not coins
+  std::string describe() const;
+};
+
+/// The spending rule, applied on the store between runs (as the shop, upgrade and vehicle
+/// screens would):
+///   1. every shard goes to AI coins, 80 at a time (for 100) while it can, else 10 for 10;
+///   2. what an open goal of the level waits on (the first level of the power-up it counts,
+///      of the shield or the barrier it smashes with, the vehicle it names) is bought as soon
+///      as it is affordable, and until then nothing else is (the player saves for it);
+///   3. otherwise the cheapest affordable thing, again and again: the next level of an
+///      upgrade, or a vehicle for sale (an AI coin counted as 20 coins);
+///   4. the vehicle a goal names is flown once owned, else the one bought last.
+class Spender {
+ public:
+  /// Returns what it bought; `run` stamps the purchases.
+  std::vector<Purchase> spend(engine::PrefStore& store, const LevelGoal* level, int run);
+
+ private:
+  int lastVehicle_ = 0;
+};
 
 struct LevelResult {
   int level = 0;
@@ -36,13 +58,31 @@ struct LevelResult {
   double seconds = 0.0;   // game seconds flown in them
   bool stalled = false;   // not passed within the runs allowed
   std::string lastGoal;   // the goal met last, or what was left at a stall
-  std::vector<std::string> bought;
+  std::vector<Purchase> bought;
+};
+
+struct CampaignRun {
+  int level = 0;
+  int coins = 0, metres = 0;
+  double seconds = 0.0;
+};
+
+/// A goal that waits on a purchase, and the run that met it.
+struct PurchaseGoal {
+  int level = 0;
+  std::string title;
+  int run = 0;
 };
 
 struct CampaignResult {
   bool booted = false;
   std::vector<LevelResult> levels;
   std::vector<int> levelAfterRun;  // the level the player is on after each run
+  std::vector<CampaignRun> runs;
+  std::vector<Purchase> purchases;
+  std::vector<PurchaseGoal> purchaseGoals;
+  int reachedLevel = 1;
+  std::int32_t coinsLeft = 0, aiCoinsLeft = 0;
 };
 
 /// Plays the catalogue through in one world; a level not passed within

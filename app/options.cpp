@@ -158,7 +158,7 @@ each in its own world, and prints distance percentiles, coins, deaths by obstacl
 and goals per run; --out DIR also writes sim.json and SVG charts there. The same seed gives
 the same runs whatever --jobs is. Pilots differ in reaction delay and aim noise.
 "sim campaign" plays one player from a fresh install through the whole mission catalogue,
-spending between runs (the vehicle a goal asks for, then the cheapest upgrade), and prints
+spending between runs (what a goal waits on, else the cheapest upgrade or vehicle), and prints
 runs, coins and minutes of flight per level and where the player stalls.
 )";
 }

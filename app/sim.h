@@ -46,7 +46,7 @@ struct Config {
   double maxSeconds = 600.0;  // a run still flying then is cut short
   std::optional<std::filesystem::path> out;
   bool campaign = false;      // `aerostat sim campaign`: one player through the catalogue
-  int maxRunsPerLevel = 200;  // campaign: a level not passed by then is counted as a stall
+  int maxRunsPerLevel = 150;  // campaign: a level not passed by then is counted as a stall
 };
 
 struct RunResult {

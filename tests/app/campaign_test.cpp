@@ -28,42 +28,71 @@ Goal buyVehicle(int k, bool achieved = false) {
   return g;
 }
 
-TEST(CampaignSpending, VehiclesAGoalAsksForFirstThenTheCheapestUpgrades) {
+Goal waitsOn(Goal::Type type, Goal::PowerUp kind = Goal::PowerUp::CoinMagnet) {
+  Goal g;
+  g.type = type;
+  g.powerup = kind;
+  return g;
+}
+
+std::vector<std::string> described(const std::vector<app::sim::Purchase>& bought) {
+  std::vector<std::string> out;
+  for (const auto& p : bought) out.push_back(p.describe());
+  return out;
+}
+
+TEST(CampaignSpending, WhatAGoalWaitsOnFirstThenTheCheapestThing) {
+  using T = Goal::Type;
   struct Case {
     const char* what;
-    std::int32_t coins, aiCoins;
+    std::int32_t coins, aiCoins, shards;
     std::vector<Goal> goals;
     std::vector<std::string> bought;
     std::int32_t coinsLeft, aiCoinsLeft, active;
   } cases[] = {
-      {"the vehicle a goal names, equipped", 250, 50, {buyVehicle(1)}, {"vehicle 1"}, 0, 50, 1},
-      {"coins saved for a dear vehicle", 450, 50, {buyVehicle(2)}, {}, 450, 50, 0},
-      {"an achieved goal buys nothing", 250, 50, {buyVehicle(1, true)}, {"magnet 1"}, 50, 50, 0},
-      {"an AI-coin vehicle out of reach leaves the coins to upgrades", 200, 50, {buyVehicle(3)}, {"magnet 1"}, 0, 50, 0},
-      {"an AI-coin vehicle paid in AI coins", 0, 60, {buyVehicle(3)}, {"vehicle 3"}, 0, 0, 3},
-      {"cheapest step first, kind order among equals", 1000, 50, {},
-       {"magnet 1", "shield 1", "slowdown 1", "magnet 2"}, 0, 50, 0},
-      {"a vehicle not sold is never bought", 1000, 5000, {buyVehicle(28)}, {"magnet 1", "shield 1", "slowdown 1", "magnet 2"}, 0, 5000, 0},
+      {"the vehicle a goal names, flown", 250, 0, 0, {buyVehicle(1)}, {"vehicle 1 (250 coins)"}, 0, 0, 1},
+      {"coins saved for a dear vehicle", 450, 0, 0, {buyVehicle(2)}, {}, 450, 0, 0},
+      {"an achieved goal waits on nothing", 250, 0, 0, {buyVehicle(1, true)}, {"magnet 1 (200 coins)"}, 50, 0, 0},
+      {"the power-up a goal counts before a cheaper one", 600, 0, 0, {waitsOn(T::CollectXPowerUp, Goal::PowerUp::CoinDouble)},
+       {}, 600, 0, 0},
+      {"the shield a goal smashes with", 250, 0, 0, {waitsOn(T::DestroyWithShield)}, {"shield 1 (200 coins)"}, 50, 0, 0},
+      // 175 shards: 80, 80 and 10 of them give 210 AI coins; 5 stay.
+      {"shards go to AI coins, 80 then 10 at a time", 0, 0, 175, {}, {"vehicle 3 (60 AI coins)", "vehicle 7 (120 AI coins)"},
+       0, 30, 7},
+      // 60 AI coins count as 1,200 coins: the 250-coin vehicle and the three 200-coin steps go first.
+      {"cheapest first, an AI coin worth 20 coins", 1000, 60, 0, {},
+       {"magnet 1 (200 coins)", "shield 1 (200 coins)", "slowdown 1 (200 coins)", "vehicle 1 (250 coins)",
+        "vehicle 3 (60 AI coins)"},
+       150, 0, 3},
+      {"a vehicle not for sale is never bought, nor saved for", 0, 100, 0, {buyVehicle(28)}, {"vehicle 3 (60 AI coins)"}, 0, 40, 3},
   };
   for (const Case& c : cases) {
     engine::PrefStore store;
     store.setInt(keys::TotalCoin.name, c.coins);
     store.setInt(keys::TotalAICoin.name, c.aiCoins);
-    EXPECT_EQ(app::sim::spendBetweenRuns(store, levelAsking(c.goals)), c.bought) << c.what;
+    store.setInt(keys::TotalShards.name, c.shards);
+    const LevelGoal level = levelAsking(c.goals);
+    app::sim::Spender spender;
+    EXPECT_EQ(described(spender.spend(store, &level, 1)), c.bought) << c.what;
     EXPECT_EQ(store.getInt(keys::TotalCoin.name), c.coinsLeft) << c.what;
     EXPECT_EQ(store.getInt(keys::TotalAICoin.name), c.aiCoinsLeft) << c.what;
     EXPECT_EQ(store.getInt(keys::ActiveVehicle.name), c.active) << c.what;
   }
 }
 
-TEST(CampaignSpending, UpgradesStopAtTheirTopLevel) {
+TEST(CampaignSpending, UpgradesStopAtTheirTopLevelAndTheLastVehicleStaysFlown) {
   engine::PrefStore store;
   store.setInt(keys::TotalCoin.name, 1'000'000);
-  app::sim::spendBetweenRuns(store, {});
+  store.setInt(keys::TotalAICoin.name, 0);
+  app::sim::Spender spender;
+  spender.spend(store, nullptr, 1);
   EXPECT_EQ(store.getInt(keys::CoinMagnetLvl.name), 7);
   EXPECT_EQ(store.getInt(keys::CoinDoubleLvl.name), 7);
   EXPECT_EQ(store.getInt(keys::PlayerBarrierLvl.name), 1);
-  EXPECT_EQ(store.getInt(keys::TotalCoin.name), 1'000'000 - 3 * 5600 - 16800 - 10000);
+  const std::int32_t flown = store.getInt(keys::ActiveVehicle.name);
+  EXPECT_NE(flown, 0) << "every coin vehicle was bought; the last one is flown";
+  spender.spend(store, nullptr, 2);
+  EXPECT_EQ(store.getInt(keys::ActiveVehicle.name), flown) << "nothing new: the same one again";
 }
 
 // With one short run allowed per level, every level stalls: each is reported with the goals
