@@ -13,6 +13,7 @@
 #include "app/sim_report.h"
 #include "app/svg_chart.h"
 #include "content/missions/catalogue.h"
+#include "content/screens/screens.h"
 #include "content/templates/vehicle_prices.h"
 #include "game/missions/current_goal_handler.h"
 #include "game/powerups/upgrade_stats.h"
@@ -108,6 +109,9 @@ std::vector<Purchase> Spender::spend(engine::PrefStore& store, const LevelGoal* 
   auto upgradeLevel = [&](std::size_t kind) { return read(store, *tables[kind].key); };
   auto owned = [&](int v) { return v == 0 || store.getInt(vehicleKey(v), 0) == 1; };
   auto nextUpgrade = [&](std::size_t kind) -> std::optional<Purchase> {
+    // The power-ups screen sells the doubler only from its unlock level on.
+    if (kind == static_cast<std::size_t>(Goal::PowerUp::CoinDouble) && readClamped(store, PlayerLevel) < content::kDoublerUnlockLevel)
+      return std::nullopt;
     const int lvl = upgradeLevel(kind);
     if (lvl < 0 || static_cast<std::size_t>(lvl) >= tables[kind].costs.size()) return std::nullopt;
     return Purchase{run, false, static_cast<int>(kind), lvl + 1, tables[kind].costs[static_cast<std::size_t>(lvl)], false};

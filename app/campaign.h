@@ -40,7 +40,8 @@ struct Purchase {
 ///      of the shield or the barrier it smashes with, the vehicle it names) is bought as soon
 ///      as it is affordable, and until then nothing else is (the player saves for it);
 ///   3. otherwise the cheapest affordable thing, again and again: the next level of an
-///      upgrade, or a vehicle for sale (an AI coin counted as 20 coins);
+///      upgrade (the doubler from the level its panel unlocks at), or a vehicle for sale (an
+///      AI coin counted as 20 coins);
 ///   4. the vehicle a goal names is flown once owned, else the one bought last.
 class Spender {
  public:

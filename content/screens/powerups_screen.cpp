@@ -1,6 +1,7 @@
 #include <array>
 #include <string>
 
+#include "content/screens/screens.h"
 #include "content/screens/screen_bodies.h"
 #include "content/ui/ui_kit.h"
 #include "game/powerups/cs_purchase_manager.h"
@@ -13,9 +14,6 @@ using engine::GameObject;
 using engine::Ref;
 
 namespace {
-
-/// The doubler waits for a few levels of play; its first mission comes at level 13.
-constexpr std::int32_t kDoublerUnlockLevel = 10;
 
 /// The widgets one panel drives; the builder fills them and binds them to the panel.
 struct PanelParts {

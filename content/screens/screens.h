@@ -16,6 +16,10 @@ class SceneLoader;
 namespace content {
 
 enum class Screen { Missions, Message, Settings, Shop, PowerUps, Vehicles };
+/// The power-ups screen sells the doubler from this player level on: it waits for a few
+/// levels of play; its first mission comes at level 13.
+inline constexpr int kDoublerUnlockLevel = 10;
+
 inline constexpr std::array<Screen, 6> kScreens{Screen::Missions, Screen::Message, Screen::Settings,
                                                 Screen::Shop,     Screen::PowerUps, Screen::Vehicles};
 

@@ -49,12 +49,15 @@ TEST(CampaignSpending, WhatAGoalWaitsOnFirstThenTheCheapestThing) {
     std::vector<Goal> goals;
     std::vector<std::string> bought;
     std::int32_t coinsLeft, aiCoinsLeft, active;
+    std::int32_t playerLevel = 10;  // the doubler's panel is open
   } cases[] = {
       {"the vehicle a goal names, flown", 250, 0, 0, {buyVehicle(1)}, {"vehicle 1 (250 coins)"}, 0, 0, 1},
       {"coins saved for a dear vehicle", 450, 0, 0, {buyVehicle(2)}, {}, 450, 0, 0},
       {"an achieved goal waits on nothing", 250, 0, 0, {buyVehicle(1, true)}, {"magnet 1 (200 coins)"}, 50, 0, 0},
       {"the power-up a goal counts before a cheaper one", 600, 0, 0, {waitsOn(T::CollectXPowerUp, Goal::PowerUp::CoinDouble)},
        {}, 600, 0, 0},
+      {"a power-up not on sale yet is not saved for", 600, 0, 0, {waitsOn(T::CollectXPowerUp, Goal::PowerUp::CoinDouble)},
+       {"magnet 1 (200 coins)", "shield 1 (200 coins)", "slowdown 1 (200 coins)"}, 0, 0, 0, 9},
       {"the shield a goal smashes with", 250, 0, 0, {waitsOn(T::DestroyWithShield)}, {"shield 1 (200 coins)"}, 50, 0, 0},
       // 175 shards: 80, 80 and 10 of them give 210 AI coins; 5 stay.
       {"shards go to AI coins, 80 then 10 at a time", 0, 0, 175, {}, {"vehicle 3 (60 AI coins)", "vehicle 7 (120 AI coins)"},
@@ -71,6 +74,7 @@ TEST(CampaignSpending, WhatAGoalWaitsOnFirstThenTheCheapestThing) {
     store.setInt(keys::TotalCoin.name, c.coins);
     store.setInt(keys::TotalAICoin.name, c.aiCoins);
     store.setInt(keys::TotalShards.name, c.shards);
+    store.setInt(keys::PlayerLevel.name, c.playerLevel);
     const LevelGoal level = levelAsking(c.goals);
     app::sim::Spender spender;
     EXPECT_EQ(described(spender.spend(store, &level, 1)), c.bought) << c.what;
@@ -80,15 +84,18 @@ TEST(CampaignSpending, WhatAGoalWaitsOnFirstThenTheCheapestThing) {
   }
 }
 
-TEST(CampaignSpending, UpgradesStopAtTheirTopLevelAndTheLastVehicleStaysFlown) {
+TEST(CampaignSpending, UpgradesStopAtTheirTopLevelTheDoublerWaitsForItsLevelAndTheLastVehicleStaysFlown) {
   engine::PrefStore store;
   store.setInt(keys::TotalCoin.name, 1'000'000);
   store.setInt(keys::TotalAICoin.name, 0);
   app::sim::Spender spender;
   spender.spend(store, nullptr, 1);
   EXPECT_EQ(store.getInt(keys::CoinMagnetLvl.name), 7);
-  EXPECT_EQ(store.getInt(keys::CoinDoubleLvl.name), 7);
   EXPECT_EQ(store.getInt(keys::PlayerBarrierLvl.name), 1);
+  EXPECT_EQ(store.getInt(keys::CoinDoubleLvl.name), 0) << "its panel is locked on level 1";
+  store.setInt(keys::PlayerLevel.name, 10);
+  spender.spend(store, nullptr, 1);
+  EXPECT_EQ(store.getInt(keys::CoinDoubleLvl.name), 7);
   const std::int32_t flown = store.getInt(keys::ActiveVehicle.name);
   EXPECT_NE(flown, 0) << "every coin vehicle was bought; the last one is flown";
   spender.spend(store, nullptr, 2);
