@@ -6,8 +6,6 @@
 
 namespace game {
 
-thread_local bool PauseMenu::GameIsPaused = false;
-
 void PauseMenu::Pause() {
   GameStateManager* m = objStateManager.get();
   if (!m || m->CurrentState != ProcessState::Running) return;

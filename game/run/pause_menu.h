@@ -10,8 +10,10 @@ class GameStateManager;
 /// Pauses and resumes a run: time stops, the menu shows, the in-game music holds.
 class PauseMenu : public engine::Component {
  public:
-  /// One per thread (a thread runs one world at a time): true while a run is paused.
-  static thread_local bool GameIsPaused;
+  /// One per thread (a thread runs one world at a time): true while a run is paused. Defined
+  /// here with its constant start, so other files reach it directly and not through the
+  /// thread-local wrapper the sanitizer build misreads as a null load.
+  static inline thread_local bool GameIsPaused = false;
 
   engine::Ref<GameStateManager> objStateManager;
   engine::Ref<engine::GameObject> pauseMenuUI;
