@@ -266,7 +266,10 @@ int runDesktop(Runtime& runtime, const DesktopOptions& options) {
     Clock::time_point frameStart = Clock::now();
     double dt = std::chrono::duration<double>(frameStart - last).count();
     last = frameStart;
-    loopClock += dt;
+    // The script's and the time limit's clock is the world's own: a stalled frame (a slow first
+    // load, a loaded machine) counts no more than the world lets it, so a press scripted for a
+    // scene still finds it there.
+    loopClock += std::min(dt, static_cast<double>(Time::maximumDeltaTime));
 
     if (SDL_GetRendererOutputSize(renderer, &outW, &outH) != 0 || outW <= 0 || outH <= 0) SDL_GetWindowSize(session.window, &outW, &outH);
     display.width = outW;

@@ -207,6 +207,17 @@ TEST_F(DesktopDriverTest, QuitRequestEndsTheLoop) {
   EXPECT_EQ(runtime_.world().time().frameCount, 10);
 }
 
+// A stalled frame (a slow first load on a busy machine) moves the script's clock no more than
+// the world's, so a press scripted for a scene that the world's timers bring still finds it.
+TEST_F(DesktopDriverTest, AStalledFrameMovesTheScriptClockNoFurtherThanTheWorlds) {
+  probe_->onFrame = [](long frame) {
+    if (frame == 2) std::this_thread::sleep_for(std::chrono::milliseconds(900));
+  };
+  options_.quitAfterSeconds = 1.0;
+  ASSERT_EQ(runDesktop(runtime_, options_), 0);
+  EXPECT_GE(runtime_.world().time().unscaledTime, 0.95f) << "the limit came early on the world's clock";
+}
+
 // The first scene may be built once the window is up: it is there for the first frame.
 TEST_F(DesktopDriverTest, StartRunsOnceTheWindowIsUpAndBeforeTheFirstFrame) {
   runtime_.world().registerScene("empty", [](World&) {});
