@@ -1,7 +1,6 @@
 #include "content/audio/sound_bank.h"
 
 #include <algorithm>
-#include <atomic>
 #include <cmath>
 #include <cstdint>
 #include <memory>
@@ -408,11 +407,14 @@ engine::ClipPtr idle() {
          kBeat, 0.92f, 0.2f, flute);
 
   // The echoes are darkened so they sit behind the dry sound.
-  Track wet(kBeats * kBeat, true);
-  echo(wet, sends, 0.75 * kBeat, 0.38f, 3);
-  lowPass(wet, 2200.f);
-  mix.mix(sends, 1.f);
-  mix.mix(wet, 1.f);
+  {
+    Track wet(kBeats * kBeat, true);
+    echo(wet, sends, 0.75 * kBeat, 0.38f, 3);
+    lowPass(wet, 2200.f);
+    mix.mix(sends, 1.f);
+    mix.mix(wet, 1.f);
+  }
+  sends = Track(0.0, false);  // its buffer goes before the drums and the conversion
 
   std::vector<Track> shakes;
   for (std::uint32_t k = 0; k < 4; ++k)
@@ -494,11 +496,14 @@ engine::ClipPtr inGame() {
   for (const ScoreNote& n : parseScore(tune))
     if (n.beat >= 48) cache.note(lead, n.beat * kBeat, 0.05f, hz(n.midi + 12), 0.06f, bell);
 
-  Track wet(kBeats * kBeat, true);
-  echo(wet, lead, 0.75 * kBeat, 0.25f, 2);
-  lowPass(wet, 2200.f);
-  mix.mix(lead, 1.f);
-  mix.mix(wet, 1.f);
+  {
+    Track wet(kBeats * kBeat, true);
+    echo(wet, lead, 0.75 * kBeat, 0.25f, 2);
+    lowPass(wet, 2200.f);
+    mix.mix(lead, 1.f);
+    mix.mix(wet, 1.f);
+  }
+  lead = Track(0.0, false);  // its buffer goes before the drums and the conversion
 
   // A few takes of each noisy drum, dealt round so repeats don't sound stamped out.
   const Track kickHit = hit(0.4, [](Track& t) { kick(t, 0.0, 1.f); });
@@ -566,24 +571,16 @@ engine::ClipPtr makeSound(std::string_view name) {
 }
 
 std::vector<std::jthread> prepareSounds() {
-  // The music loops take most of the time: they go first, each to a worker, and the short
-  // sounds share what is left.
-  auto next = std::make_shared<std::atomic<std::size_t>>(0);
-  std::vector<Entry*> order;
-  for (Entry& e : g_entries)
-    if (e.music) order.push_back(&e);
-  for (Entry& e : g_entries)
-    if (!e.music) order.push_back(&e);
+  // Two workers: the music loops one after the other (each needs several buffers of its whole
+  // length while it is mixed, so two at once would double the peak memory), the short sounds
+  // beside them.
+  auto make = [](bool music) {
+    for (Entry& e : g_entries)
+      if (e.music == music) std::call_once(e.once, [&e] { e.clip = e.make(); });
+  };
   std::vector<std::jthread> workers;
-  const unsigned cores = std::max(1u, std::thread::hardware_concurrency());
-  const unsigned count = std::min<unsigned>(3, cores);
-  for (unsigned w = 0; w < count; ++w)
-    workers.emplace_back([next, order] {
-      for (std::size_t i = (*next)++; i < order.size(); i = (*next)++) {
-        Entry& e = *order[i];
-        std::call_once(e.once, [&e] { e.clip = e.make(); });
-      }
-    });
+  workers.emplace_back(make, true);
+  workers.emplace_back(make, false);
   return workers;
 }
 

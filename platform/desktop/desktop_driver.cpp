@@ -303,6 +303,10 @@ int runDesktop(Runtime& runtime, const DesktopOptions& options) {
       if (stats.firstFrameSeconds < 0.0) stats.firstFrameSeconds = secondsSinceProcessStart();
       else stats.interval.add(std::chrono::duration<double>(shown - lastPresent).count());
       stats.work.add(std::chrono::duration<double>(shown - frameStart).count());
+      const SdlRenderer::Stats caches = session.draw->stats();
+      stats.peakPictureMegabytes = std::max(stats.peakPictureMegabytes, static_cast<double>(caches.pictureBytes) / (1 << 20));
+      stats.peakTextMegabytes = std::max(stats.peakTextMegabytes, static_cast<double>(caches.textBytes) / (1 << 20));
+      stats.rasterizations = std::max(stats.rasterizations, caches.rasterizations);
       lastPresent = shown;
     }
     if (timeUp || display.quitRequested) break;

@@ -44,8 +44,9 @@ std::string FrameStats::json() const {
   std::snprintf(head, sizeof head, "{\"firstFrameSeconds\":%.3f,\"frames\":%llu,\"seconds\":%.2f,\"cpuPercent\":%.1f,",
                 firstFrameSeconds, static_cast<unsigned long long>(work.count()), wallSeconds,
                 wallSeconds > 0.0 ? 100.0 * cpuSeconds / wallSeconds : 0.0);
-  char tail[64];
-  std::snprintf(tail, sizeof tail, ",\"peakRssMB\":%.1f}", peakRssMegabytes);
+  char tail[160];
+  std::snprintf(tail, sizeof tail, ",\"peakRssMB\":%.1f,\"pictureCacheMB\":%.1f,\"textCacheMB\":%.1f,\"rasterizations\":%ld}",
+                peakRssMegabytes, peakPictureMegabytes, peakTextMegabytes, rasterizations);
   return std::string(head) + "\"frameWorkMs\":" + spread(work) + ",\"frameIntervalMs\":" + spread(interval) + tail;
 }
 

@@ -35,6 +35,10 @@ struct FrameStats {
   double wallSeconds = 0.0;         // of the loop
   double cpuSeconds = 0.0;          // user and system time of the whole process
   double peakRssMegabytes = 0.0;
+  // The renderer's caches at their fullest, and the SVG rasterisations the run made.
+  double peakPictureMegabytes = 0.0;
+  double peakTextMegabytes = 0.0;
+  long rasterizations = 0;
 
   /// One line of JSON; times in milliseconds, the first frame in seconds.
   std::string json() const;
