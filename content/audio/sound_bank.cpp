@@ -331,6 +331,20 @@ void melody(NoteCache& cache, Track& out, std::string_view score, double beat, f
     cache.note(out, n.beat * beat, static_cast<float>(n.beats * beat * legato), hz(n.midi), gain, patch);
 }
 
+/// Mixes `dry` and its darkened echoes into `mix`, then frees `dry`: a loop's buses are its
+/// whole length each, and the conversion that follows needs room of its own.
+void mixWithEcho(Track& mix, Track& dry, double delay, float feedback, int repeats) {
+  {
+    Track wet = dry;  // the same length and looping, silent
+    std::fill(wet.samples().begin(), wet.samples().end(), 0.f);
+    echo(wet, dry, delay, feedback, repeats);
+    lowPass(wet, 2200.f);
+    mix.mix(dry, 1.f);
+    mix.mix(wet, 1.f);
+  }
+  dry = Track(0.0, false);
+}
+
 /// A drum hit rendered once, to be laid down wherever it plays.
 template <class Draw>
 Track hit(double seconds, Draw draw) {
@@ -407,14 +421,7 @@ engine::ClipPtr idle() {
          kBeat, 0.92f, 0.2f, flute);
 
   // The echoes are darkened so they sit behind the dry sound.
-  {
-    Track wet(kBeats * kBeat, true);
-    echo(wet, sends, 0.75 * kBeat, 0.38f, 3);
-    lowPass(wet, 2200.f);
-    mix.mix(sends, 1.f);
-    mix.mix(wet, 1.f);
-  }
-  sends = Track(0.0, false);  // its buffer goes before the drums and the conversion
+  mixWithEcho(mix, sends, 0.75 * kBeat, 0.38f, 3);
 
   std::vector<Track> shakes;
   for (std::uint32_t k = 0; k < 4; ++k)
@@ -496,14 +503,7 @@ engine::ClipPtr inGame() {
   for (const ScoreNote& n : parseScore(tune))
     if (n.beat >= 48) cache.note(lead, n.beat * kBeat, 0.05f, hz(n.midi + 12), 0.06f, bell);
 
-  {
-    Track wet(kBeats * kBeat, true);
-    echo(wet, lead, 0.75 * kBeat, 0.25f, 2);
-    lowPass(wet, 2200.f);
-    mix.mix(lead, 1.f);
-    mix.mix(wet, 1.f);
-  }
-  lead = Track(0.0, false);  // its buffer goes before the drums and the conversion
+  mixWithEcho(mix, lead, 0.75 * kBeat, 0.25f, 2);
 
   // A few takes of each noisy drum, dealt round so repeats don't sound stamped out.
   const Track kickHit = hit(0.4, [](Track& t) { kick(t, 0.0, 1.f); });
