@@ -178,6 +178,15 @@ int run(const std::vector<std::string>& args) {
     return engine::runPrefsCommand(store, words, std::cout, std::cerr);
   }
 
+  // Held for the whole game: a second game on this folder would save over the first's coins.
+  std::optional<engine::DataFolderLock> lock = engine::lockDataFolder(data);
+  if (!lock) {
+    std::cerr << engine::kDataFolderBusyMessage << "\n";
+    if (!options.headless)
+      SDL_ShowSimpleMessageBox(SDL_MESSAGEBOX_ERROR, "Aerostat", engine::kDataFolderBusyMessage, nullptr);
+    return 1;
+  }
+
   // The art is looked for first: a window without it would open blank.
   std::optional<std::filesystem::path> assets;
   if (!options.headless) {

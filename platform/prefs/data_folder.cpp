@@ -1,13 +1,18 @@
 #include "platform/prefs/data_folder.h"
 
+#include <fcntl.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
 #include <cstdlib>
+#include <cstring>
 #include <stdexcept>
 #include <string>
 #include <system_error>
+
+#include "platform/core/log.h"
 
 namespace fs = std::filesystem;
 
@@ -64,6 +69,38 @@ fs::path resolveDataFolder(const std::optional<fs::path>& override) {
   const int error = errno;
   if (error == EEXIST && fs::is_directory(folder, ec)) return checkedPrivate(folder);  // made meanwhile
   fail(folder, std::error_code(error, std::generic_category()));
+}
+
+DataFolderLock::~DataFolderLock() {
+  if (fd_ >= 0) ::close(fd_);
+}
+
+std::optional<DataFolderLock> lockDataFolder(const fs::path& folder) {
+  const fs::path file = folder / kDataFolderLockFile;
+  // Close-on-exec, so a link opener started by the game never keeps the folder locked.
+  const int fd = ::open(file.c_str(), O_RDWR | O_CREAT | O_NOFOLLOW | O_CLOEXEC | O_NOCTTY | O_NONBLOCK, 0600);
+  if (fd < 0) {
+    log::warning("cannot open the lock file '" + file.string() + "': " + std::strerror(errno) +
+                 "; another game on this folder is not kept out");
+    return DataFolderLock(-1);
+  }
+  struct stat st {};
+  if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+    ::close(fd);
+    log::warning("the lock file '" + file.string() + "' is not a plain file; another game on this folder is not kept out");
+    return DataFolderLock(-1);
+  }
+  int locked;
+  do locked = ::flock(fd, LOCK_EX | LOCK_NB);
+  while (locked != 0 && errno == EINTR);
+  if (locked != 0) {
+    const int error = errno;
+    ::close(fd);
+    if (error == EWOULDBLOCK) return std::nullopt;
+    log::warning("cannot lock '" + file.string() + "': " + std::strerror(error));
+    return DataFolderLock(-1);
+  }
+  return DataFolderLock(fd);
 }
 
 }  // namespace engine

@@ -2,6 +2,9 @@
 
 #include <sys/stat.h>
 
+#include <optional>
+
+#include "platform/prefs/data_folder.h"
 #include "tests/support/process.h"
 
 using testing_support::aerostat;
@@ -147,4 +150,31 @@ TEST(CommandLine, DamagedStoreIsMovedAsideAndTheGameStarts) {
              e.path().filename().string().find("-shm") == std::string::npos;
   EXPECT_GE(aside, 1) << "the damaged file is kept beside the new one";
   EXPECT_NE(testing_support::slurp(d / "data" / "aerostat.log").find("prefs.sqlite3"), std::string::npos);
+}
+
+// Two games on one folder each keep their own balance, so the one saving last would wipe the
+// other's coins: while a game holds the folder, another game there stops, on any other it runs.
+TEST(CommandLine, SecondGameOnAFolderInUseStops) {
+  TempDir d;
+  std::filesystem::create_directories(d / "data");
+  std::optional<engine::DataFolderLock> first = engine::lockDataFolder(d / "data");
+  ASSERT_TRUE(first && first->held());
+  // No display, so the window's message box cannot wait for a click.
+  const std::string window = "env -u DISPLAY -u WAYLAND_DISPLAY SDL_VIDEODRIVER=dummy SDL_AUDIODRIVER=dummy " + aerostat() +
+                             " --quit-after 0.5 --data-dir '" + (d / "data").string() + "'";
+  for (const std::string& second : {headless(d, "--seconds 0.5"), window}) {
+    auto r = runShell(second, d);
+    EXPECT_EQ(r.status, 1) << second;
+    EXPECT_NE(r.err.find("Aerostat is already running with this data folder\n"), std::string::npos) << r.err;
+    EXPECT_TRUE(r.out.empty()) << "nothing ran: " << r.out;
+  }
+  auto elsewhere = runShell(headless(d, "--seconds 0.5", "other"), d);
+  EXPECT_EQ(elsewhere.status, 0) << elsewhere.err;
+
+  // The tools that edit the folder are no game and keep working beside one.
+  EXPECT_EQ(runShell(aerostat() + " prefs set HighScore int 5 --data-dir '" + (d / "data").string() + "'", d).status, 0);
+
+  first.reset();
+  auto after = runShell(headless(d, "--seconds 0.5"), d);
+  EXPECT_EQ(after.status, 0) << "a lock goes with its holder: " << after.err;
 }
