@@ -46,20 +46,19 @@ void addAt(std::vector<int>& v, int metres, int n) {
   v[bucket] += n;
 }
 
-/// Obstacles whose root crossed the balloon's x in this frame: a group of mountain pieces counts once.
+/// Obstacle pieces whose x the balloon crossed in this frame: a long mountain range of many
+/// peaks and rocks keeps a run busier than a single peak, so each piece counts.
 int obstaclesCrossed(engine::World& w, float from, float to) {
-  std::vector<const engine::GameObject*> roots;
+  int n = 0;
   auto look = [&](auto* o) {
-    const engine::GameObject* root = &o->gameObject();
-    while (root->transform.parent()) root = root->transform.parent();
-    const float x = root->transform.position().x;
-    if (x >= from && x < to && std::find(roots.begin(), roots.end(), root) == roots.end()) roots.push_back(root);
+    const float x = o->gameObject().transform.position().x;
+    n += x >= from && x < to;
   };
   for (auto* o : w.findObjectsOfTypeView<game::Obstacle>()) look(o);
   for (auto* o : w.findObjectsOfTypeView<game::MeteorObstacle>()) look(o);
   for (auto* o : w.findObjectsOfTypeView<game::ShurikenObstacle>()) look(o);
   for (auto* o : w.findObjectsOfTypeView<game::WitchObstacle>()) look(o);
-  return static_cast<int>(roots.size());
+  return n;
 }
 
 int coinsCrossed(engine::World& w, float from, float to) {
@@ -180,6 +179,7 @@ RunResult flyRun(const Config& config, std::uint64_t seed) {
       warp.addComponent<RunWarp>().metres = static_cast<float>(config.startAt);
     }
     r = flyIn(rt, config.pilot, seed ^ 0x70696c6f74ULL, config.maxSeconds);
+    r.startMetres = static_cast<int>(config.startAt);
   }
   r.seed = seed;
   return r;
@@ -244,12 +244,13 @@ Summary summarise(const std::vector<RunResult>& runs) {
   for (std::size_t b = 0; b < buckets; ++b) {
     int through = 0;
     for (const RunResult& r : runs) {
-      if (r.metres < static_cast<int>((b + 1) * 100)) continue;
+      if (r.startMetres > static_cast<int>(b * 100) || r.metres < static_cast<int>((b + 1) * 100)) continue;
       ++through;
       if (b < r.obstaclesPer100m.size()) s.obstaclesPer100m[b] += r.obstaclesPer100m[b];
       if (b < r.coinsPer100m.size()) s.coinsPer100m[b] += r.coinsPer100m[b];
     }
     if (through > 0) s.obstaclesPer100m[b] /= through, s.coinsPer100m[b] /= through;
+    else s.obstaclesPer100m[b] = s.coinsPer100m[b] = std::nan("");
   }
   return s;
 }

@@ -53,6 +53,7 @@ struct RunResult {
   std::uint64_t seed = 0;
   bool booted = false;
   int metres = 0;
+  int startMetres = 0;  // where the run began (`--start-at`)
   int coins = 0;      // banked at the run's end
   int aiCoins = 0;    // straight into the balance during the run
   double seconds = 0.0;  // game seconds flown
@@ -86,7 +87,7 @@ struct Summary {
   double coinsPerRun = 0, aiCoinsPerRun = 0, goalsPerRun = 0, secondsPerRun = 0;
   std::array<int, 5> deaths{};  // by obstacle kind, then runs cut short
   std::array<double, 5> powerUpsPerRun{};
-  // Per 100 m bucket: the mean over the runs that flew the whole bucket.
+  // Per 100 m bucket: the mean over the runs that flew the whole bucket; NaN when none did.
   std::vector<double> obstaclesPer100m, coinsPer100m;
 };
 Summary summarise(const std::vector<RunResult>& runs);

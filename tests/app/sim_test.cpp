@@ -94,6 +94,14 @@ TEST(Sim, SummaryPercentilesSharesAndBusyness) {
   EXPECT_DOUBLE_EQ(s.coinsPer100m[0], 20.0);
   EXPECT_DOUBLE_EQ(s.coinsPer100m[1], 20.0);
 
+  // A run that began later (a start-at run) flew none of the buckets before its start.
+  RunResult late = run(950, {0, 0, 0, 0, 0, 0, 0, 0, 3});
+  late.startMetres = 800;
+  s = app::sim::summarise({late});
+  ASSERT_EQ(s.obstaclesPer100m.size(), 9u);
+  EXPECT_TRUE(std::isnan(s.obstaclesPer100m[0]));
+  EXPECT_DOUBLE_EQ(s.obstaclesPer100m[8], 3.0);
+
   s = app::sim::summarise({});
   EXPECT_EQ(s.runs, 0);
 }
