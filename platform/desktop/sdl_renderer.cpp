@@ -1037,11 +1037,9 @@ struct SdlRenderer::Impl {
     return 0.f;
   }
 
-  // Cuts the text after the lines a bounded texture can hold, judging wrapped paragraphs by
-  // their one-line width; the texture is cropped too, should word wrapping need more.
-  static std::string fitLines(TTF_Font* f, std::string text, int wrap) {
-    const int skip = std::max(1, TTF_FontLineSkip(f));
-    const long maxLines = std::max(1, SdlRenderer::kMaxTextSide / skip);
+  // Cuts the text after `maxLines` lines, judging wrapped paragraphs by their one-line width;
+  // the texture is cropped too, should word wrapping need more.
+  static std::string fitLines(TTF_Font* f, std::string text, int wrap, long maxLines) {
     long lines = 0;
     for (std::size_t start = 0; start <= text.size();) {
       std::size_t end = text.find('\n', start);
@@ -1076,7 +1074,7 @@ struct SdlRenderer::Impl {
     Text* line = text(shown, pt, l.bold, -1, 0);
     if (!line) return;
     Text* t = line;
-    int wrap = -1, align = 0;
+    int wrap = -1, align = 0, skip = 1;
     bool multiline = shown.find('\n') != std::string::npos;
     if (multiline || static_cast<float>(line->w) > rect.w + 0.5f) {
       wrap = static_cast<float>(line->w) > rect.w + 0.5f
@@ -1086,26 +1084,42 @@ struct SdlRenderer::Impl {
       align = l.horizontal == Label::Align::Start ? TTF_WRAPPED_ALIGN_LEFT
               : l.horizontal == Label::Align::End ? TTF_WRAPPED_ALIGN_RIGHT
                                                   : TTF_WRAPPED_ALIGN_CENTER;
-      if (TTF_Font* f = font(l.bold, pt)) shown = fitLines(f, std::move(shown), wrap);
+      if (TTF_Font* f = font(l.bold, pt)) {
+        skip = std::max(1, TTF_FontLineSkip(f));
+        // The lines the rect holds (a bounded texture holds fewer at most), with an ellipsis.
+        const long inRect = static_cast<long>(std::min(rect.h, static_cast<float>(SdlRenderer::kMaxTextSide)) / static_cast<float>(skip));
+        shown = fitLines(f, std::move(shown), wrap, std::max(1L, inRect));
+      }
       t = text(shown, pt, l.bold, wrap, align);
       if (!t) return;
     }
     if (!renderText(*t, shown, pt, l.bold, wrap, align)) return;
-    float x = std::round(rect.x + alignOffset(l.horizontal, rect.w - static_cast<float>(t->w)));
-    float y = std::round(rect.y + alignOffset(l.vertical, rect.h - static_cast<float>(t->h)));
+    // Wrapped text never spills out of its rect: whole lines from the top, or a slice of one
+    // when not even one fits.
+    SDL_Rect src{0, 0, t->w, t->h};
+    if (wrap >= 0) {
+      src.w = std::min(src.w, static_cast<int>(rect.w));
+      if (static_cast<float>(src.h) > rect.h) {
+        const int lines = static_cast<int>(rect.h) / skip;
+        src.h = lines > 0 ? lines * skip : static_cast<int>(rect.h);
+      }
+      if (src.w <= 0 || src.h <= 0) return;
+    }
+    float x = std::round(rect.x + alignOffset(l.horizontal, rect.w - static_cast<float>(src.w)));
+    float y = std::round(rect.y + alignOffset(l.vertical, rect.h - static_cast<float>(src.h)));
     if (l.shadow) {
       // A dark copy beneath, spread over a few offsets so its edge is soft.
       float off = std::max(1.f, 0.03f * static_cast<float>(pt));
       float spread = std::max(0.5f, off * 0.5f);
       setMods(t->texture, Color{0.f, 0.f, 0.f, 0.22f * l.color.a}, SDL_BLENDMODE_BLEND);
       for (Vec2 d : {Vec2{0, 0}, Vec2{-spread, 0}, Vec2{spread, 0}, Vec2{0, -spread}, Vec2{0, spread}}) {
-        SDL_FRect dst{x + off + d.x, y + off + d.y, static_cast<float>(t->w), static_cast<float>(t->h)};
-        SDL_RenderCopyF(r, t->texture, nullptr, &dst);
+        SDL_FRect dst{x + off + d.x, y + off + d.y, static_cast<float>(src.w), static_cast<float>(src.h)};
+        SDL_RenderCopyF(r, t->texture, &src, &dst);
       }
     }
     setMods(t->texture, l.color, SDL_BLENDMODE_BLEND);
-    SDL_FRect dst{x, y, static_cast<float>(t->w), static_cast<float>(t->h)};
-    SDL_RenderCopyF(r, t->texture, nullptr, &dst);
+    SDL_FRect dst{x, y, static_cast<float>(src.w), static_cast<float>(src.h)};
+    SDL_RenderCopyF(r, t->texture, &src, &dst);
   }
 
   /// The keyboard focus: a bright frame around the control, over everything.

@@ -936,7 +936,7 @@ TEST_F(SdlRendererText, SymbolsAndCombiningStrokesRender) {
 }
 
 // Text from a file may be any length: what is drawn stays bounded in characters and in
-// texture size, so the frame finishes and the label still shows its start.
+// texture size, so the frame finishes and the label still shows its start, within its rect.
 TEST_F(SdlRendererText, HugeTextDrawsIntoABoundedTexture) {
   struct Case {
     const char* name;
@@ -961,8 +961,9 @@ TEST_F(SdlRendererText, HugeTextDrawsIntoABoundedTexture) {
     if (canvas_) canvas_->setActive(false);
     canvas_ = nullptr;
     renderer_ = std::make_unique<SdlRenderer>(sdl_, std::filesystem::temp_directory_path());
-    label(c.text, {600.f, 900.f}, c.fontSize);
+    label(c.text, {600.f, 900.f}, c.fontSize);  // 100 × 150 at 110..210, 15..165
     draw();
+    EXPECT_EQ(countLit(rgb(kSky)), countLit(110, 15, 210, 165, rgb(kSky))) << "nothing spills out of the rect";
     if (c.fontSize < 1000.f) {  // past that only a blank slice of the words shows
       EXPECT_GT(countLit(rgb(kSky)), 0);
     }
