@@ -2,6 +2,7 @@
 
 #include <charconv>
 #include <cmath>
+#include <string>
 #include <utility>
 
 namespace app {
@@ -23,6 +24,8 @@ std::uint64_t whole(const std::string& option, const std::string& text) {
     throw UsageError{"option " + option + " needs a whole number, not '" + text + "'"};
   return v;
 }
+
+constexpr std::uint64_t kMaxWindowSide = 32767;
 
 constexpr std::pair<const char*, ReviewMode> kReviewModes[] = {{"sheet", ReviewMode::Sheet}, {"fail", ReviewMode::FailRequest}};
 constexpr std::pair<const char*, UpdateMode> kUpdateModes[] = {{"none", UpdateMode::None},
@@ -77,7 +80,10 @@ Options parseOptions(const std::vector<std::string>& args) {
     else if (a == "--quit-after") o.quitAfter = number(a, value());
     else if (a == "--width" || a == "--height") {
       int& side = a == "--width" ? o.width : o.height;
-      side = static_cast<int>(std::max<std::uint64_t>(a == "--width" ? 320 : 240, whole(a, value())));
+      const std::uint64_t pixels = whole(a, value());
+      // A window's side is a 16-bit signed number to X, and must fit an int here.
+      if (pixels > kMaxWindowSide) throw UsageError{"option " + a + " needs at most " + std::to_string(kMaxWindowSide) + " pixels"};
+      side = static_cast<int>(std::max<std::uint64_t>(a == "--width" ? 320 : 240, pixels));
       o.sizeGiven = true;
     }
     else if (a == "--scene") o.scene = value();
@@ -129,8 +135,8 @@ usage: aerostat [options]
   --data-dir DIR         the data folder (default $XDG_DATA_HOME/aerostat)
   --screenshot FILE.png  save what the window shows, then exit (needs --quit-after)
   --quit-after S         exit after S seconds
-  --width W, --height H  window size in pixels (default: the size it had last time,
-                         or 1280x720); a given size is not remembered
+  --width W, --height H  window size in pixels, at most 32767 (default: the size it
+                         had last time, or 1280x720); a given size is not remembered
   --scene NAME           open this scene instead of the boot scene
   --start-at METRES      every run starts as if that far in: the camera speed and the
                          spawner's difficulty of a late run (screenshots, balancing)

@@ -46,6 +46,9 @@ TEST(CommandLine, BadInputStopsWithStatusTwoBeforeRunning) {
       {"--time-of-day -1", "--time-of-day"},
       {"--season autumn", "autumn"},
       {"--frame-stats '" + (d / "stats.json").string() + "'", "--frame-stats"},
+      {"--width 4294967616", "--width"},  // 2^32 + 320 would wrap to a plausible size
+      {"--height 99999999999999999999", "--height"},
+      {"--width 32768", "--width"},
   };
   for (const Case& c : cases) {
     auto r = runShell(headless(d, c.args), d);
