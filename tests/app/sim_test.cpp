@@ -179,6 +179,12 @@ TEST(SimCommand, WritesTheTableTheJsonAndTheCharts) {
   EXPECT_EQ(bad.status, 2);
   EXPECT_NE(bad.err.find("reckless"), std::string::npos);
   EXPECT_TRUE(bad.out.empty());
+
+  // A folder that cannot be made is said so, with status 1.
+  auto unwritable = testing_support::runShell(
+      testing_support::aerostat() + " sim --runs 1 --max-seconds 2 --out /proc/nowhere/charts", d);
+  EXPECT_EQ(unwritable.status, 1);
+  EXPECT_NE(unwritable.err.find("/proc/nowhere/charts"), std::string::npos) << unwritable.err;
 }
 
 }  // namespace
