@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <array>
+#include <atomic>
 #include <chrono>
 #include <cmath>
 #include <fstream>
@@ -15,6 +16,7 @@
 #include <sstream>
 #include <string>
 #include <string_view>
+#include <thread>
 #include <unordered_map>
 #include <unordered_set>
 #include <utility>
@@ -109,6 +111,24 @@ struct SdlRenderer::Impl {
     std::vector<Picture> pictures;
   };
   std::unordered_map<std::string, Source, StringHash, std::equal_to<>> sources;
+  // A frame that meets pictures it has not got draws twice: the first pass lists them, they
+  // are rasterised on several threads at once, the second pass draws the frame whole. A scene
+  // switch then costs its slowest pictures, not all of them one after the other.
+  struct Miss {
+    Source* source;
+    int w, h;
+    bool mask;
+    bool aspectOnly;  // a small rasterisation that tells a stretched sprite's aspect
+    SDL_Surface* surface = nullptr;
+  };
+  void listMiss(Source& s, int w, int h, bool mask, bool aspectOnly) {
+    const bool listed = std::any_of(misses.begin(), misses.end(), [&](const Miss& m) {
+      return m.source == &s && m.w == w && m.h == h && m.mask == mask && m.aspectOnly == aspectOnly;
+    });
+    if (!listed) misses.push_back({&s, w, h, mask, aspectOnly});
+  }
+  bool collecting = false;
+  std::vector<Miss> misses;
   std::size_t pictureBytes = 0;
   std::size_t pictureCount = 0;
   int libraryVersion = -1;
@@ -217,7 +237,12 @@ struct SdlRenderer::Impl {
 
   SDL_Surface* rasterise(const Source& s, int w, int h, bool mask) {
     ++rasterizations;
-    SDL_RWops* rw = SDL_RWFromConstMem(s.svg.data(), static_cast<int>(s.svg.size()));
+    return rasteriseText(s.svg, w, h, mask);
+  }
+
+  /// Touches nothing of the renderer, so any thread may call it.
+  static SDL_Surface* rasteriseText(const std::string& svg, int w, int h, bool mask) {
+    SDL_RWops* rw = SDL_RWFromConstMem(svg.data(), static_cast<int>(svg.size()));
     if (!rw) return nullptr;
     SDL_Surface* surface = IMG_LoadSizedSVG_RW(rw, w, h);
     SDL_RWclose(rw);
@@ -266,7 +291,13 @@ struct SdlRenderer::Impl {
       s.failed = true;
       return nullptr;
     }
-    if (cover && s.aspect <= 0.f) learnAspect(s);
+    if (cover && s.aspect <= 0.f) {
+      if (collecting) {
+        listMiss(s, kAspectProbeSide, kAspectProbeSide, false, true);
+        return nullptr;
+      }
+      learnAspect(s);
+    }
     auto [rw, rh] = request(s, w, h, cover);
     for (Picture& p : s.pictures)
       if (p.reqW == rw && p.reqH == rh && p.mask == mask) {
@@ -274,6 +305,10 @@ struct SdlRenderer::Impl {
         return &p;
       }
     if (Picture* flat = flatPicture(s, rw, rh, mask)) return flat;
+    if (collecting) {
+      listMiss(s, rw, rh, mask, false);
+      return nullptr;
+    }
     SDL_Surface* surface = rasterise(s, rw, rh, mask);
     if (surface && s.aspect <= 0.f) {
       s.aspect = static_cast<float>(surface->w) / static_cast<float>(surface->h);
@@ -314,9 +349,9 @@ struct SdlRenderer::Impl {
 
   /// A stretched sprite is rasterised to cover its box, which needs its aspect: a small
   /// rasterisation tells it, rather than a full-size one thrown away.
+  static constexpr int kAspectProbeSide = 128;
   void learnAspect(Source& s) {
-    constexpr int kProbeSide = 128;
-    if (SDL_Surface* probe = rasterise(s, kProbeSide, kProbeSide, false)) {
+    if (SDL_Surface* probe = rasterise(s, kAspectProbeSide, kAspectProbeSide, false)) {
       s.aspect = static_cast<float>(probe->w) / static_cast<float>(probe->h);
       SDL_FreeSurface(probe);
     }
@@ -1205,6 +1240,55 @@ struct SdlRenderer::Impl {
   }
 
   void render(World& world, int pixelW, int pixelH, float worldScale) {
+    // Up to two listing passes: the second finds the pictures of stretched sprites whose
+    // aspect the first one learnt. The last pass draws whatever is still missing itself.
+    for (int pass = 0; pass < 3; ++pass) {
+      collecting = pass < 2;
+      misses.clear();
+      renderPass(world, pixelW, pixelH, worldScale);
+      if (!collecting || misses.empty()) break;
+      rasteriseMisses();
+    }
+    collecting = false;
+  }
+
+  void rasteriseMisses() {
+    const unsigned cores = std::max(1u, std::thread::hardware_concurrency());
+    const std::size_t workers = std::min<std::size_t>({misses.size(), cores, 4});
+    std::atomic<std::size_t> next{0};
+    auto work = [this, &next] {
+      for (std::size_t i = next++; i < misses.size(); i = next++)
+        misses[i].surface = rasteriseText(misses[i].source->svg, misses[i].w, misses[i].h, misses[i].mask);
+    };
+    {
+      std::vector<std::jthread> helpers;
+      for (std::size_t t = 1; t < workers; ++t) helpers.emplace_back(work);
+      work();
+    }
+    // Textures are made on this thread only; a picture that failed is tried again, and
+    // warned about, by the pass that draws.
+    for (Miss& m : misses) {
+      ++rasterizations;
+      if (!m.surface) continue;
+      Source& s = *m.source;
+      if (m.aspectOnly) {
+        s.aspect = static_cast<float>(m.surface->w) / static_cast<float>(m.surface->h);
+        SDL_FreeSurface(m.surface);
+        continue;
+      }
+      if (s.aspect <= 0.f) s.aspect = static_cast<float>(m.surface->w) / static_cast<float>(m.surface->h);
+      Picture p;
+      p.reqW = m.w;
+      p.reqH = m.h;
+      p.mask = m.mask;
+      p.w = p.texW = m.surface->w;
+      p.h = p.texH = m.surface->h;
+      keep(s, p, m.surface);
+    }
+    misses.clear();
+  }
+
+  void renderPass(World& world, int pixelW, int pixelH, float worldScale) {
     now = secondsNow();
     if (int v = SpriteLibrary::version(); v != libraryVersion) {
       if (libraryVersion >= 0) dropGenerated();

@@ -826,6 +826,31 @@ TEST_F(SdlRendererTest, OnlyOneColourArtIsKeptSmall) {
   EXPECT_TRUE(near(at(220, 90), kBlue));
 }
 
+// A frame full of new pictures (a scene switch) draws every one of them in that frame, each
+// rasterised once, stretched ones included.
+TEST_F(SdlRendererTest, AFrameOfNewPicturesDrawsThemAllAndRasterisesEachOnce) {
+  camera();
+  const char* colours[] = {"#ff0000", "#0000ff", "#ff0000", "#0000ff", "#ff0000", "#0000ff"};
+  for (int i = 0; i < 6; ++i) {
+    const std::string name = "gen:test/burst" + std::to_string(i);
+    SpriteLibrary::registerSvg(name, "<svg xmlns='http://www.w3.org/2000/svg' width='32' height='16' viewBox='0 0 32 16'>"
+                                     "<rect width='32' height='16' fill='" + std::string(colours[i]) + "'/>"
+                                     "<circle cx='16' cy='8' r='3' fill='#00ff00'/></svg>");
+    sprite(name, {-7.5f + 3.f * static_cast<float>(i), 0.f}, {2.f, 1.f});
+  }
+  const long before = renderer_->stats().rasterizations;
+  draw();
+  for (int i = 0; i < 6; ++i) {
+    const int x = 160 + static_cast<int>((-7.5f + 3.f * static_cast<float>(i)) * 18.f) - 12;  // left of the green dot
+    EXPECT_TRUE(near(at(x, 90), i % 2 ? kBlue : kRed)) << "sprite " << i;
+    EXPECT_TRUE(near(at(x + 12, 90), Rgb{0, 255, 0}, 40)) << "sprite " << i;
+  }
+  const long made = renderer_->stats().rasterizations - before;
+  EXPECT_LE(made, 12) << "one picture and at most one aspect probe each";
+  draw();
+  EXPECT_EQ(renderer_->stats().rasterizations - before, made) << "the next frame makes none";
+}
+
 TEST_F(SdlRendererTest, SpriteFromAssetsFolder) {
   std::filesystem::path dir = std::filesystem::temp_directory_path() / "aerostat_renderer_assets";
   std::filesystem::create_directories(dir / "ui");
