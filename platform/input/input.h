@@ -4,6 +4,7 @@
 #include <map>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "platform/core/math.h"
@@ -69,6 +70,8 @@ class Input {
   /// True while the finger is over a UI control this frame (judged where it is now).
   bool isPointerOverUI(int fingerId) const;
   bool backPressed() const { return backPressed_; }
+  /// For the topmost layer that answers the back key: reads it and keeps it from those below.
+  bool takeBack() { return std::exchange(backPressed_, false); }
   /// Touch until a driver or a script says otherwise; the window starts on Mouse.
   InputDevice lastDevice() const { return lastDevice_; }
   const std::vector<NavMove>& navigation() const { return nav_; }

@@ -177,9 +177,11 @@ void ReviewService::advance(float dt) {
   pending_.advance(dt);
   if (!sheetOpen_) return;
   if (world_ && !closeRequested_) {
-    if (const Input* input = world_->services().input) {
+    if (Input* input = world_->services().input) {
       for (int i = 0; i < input->erases(); ++i) eraseLast();
       if (!input->typedText().empty()) typeText(input->typedText());
+      // The sheet is above the game: the back key closes it and opens nothing behind.
+      if (input->takeBack()) dismiss();
     }
   }
   if (config.autoAction == AutoAction::Submit && !closeRequested_) {

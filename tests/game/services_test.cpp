@@ -93,16 +93,18 @@ TEST_F(Services, ARestartedRunKeepsTheRequestForTheNextHomeScreen) {
 }
 
 TEST_F(Services, RatingRunsTheReviewSheetThenGrantsVehicleTwentyEight) {
+  enum class Close { NotNow, BackKey, Submit };
   const struct {
     const char* name;
     bool failRequest;
-    bool submit;
+    Close close;
     bool sheetShown;
   } cases[] = {
       // The one that keeps a review goes last: the review stays kept.
-      {"sheet closed unreviewed", false, false, true},
-      {"review flow unavailable", true, false, false},
-      {"reviewed", false, true, true},
+      {"sheet closed unreviewed", false, Close::NotNow, true},
+      {"sheet closed by the back key", false, Close::BackKey, true},
+      {"review flow unavailable", true, Close::NotNow, false},
+      {"reviewed", false, Close::Submit, true},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
@@ -118,21 +120,24 @@ TEST_F(Services, RatingRunsTheReviewSheetThenGrantsVehicleTwentyEight) {
     EXPECT_EQ(shown(engine::ReviewService::kSheetName), c.sheetShown);
     EXPECT_EQ(stored("Vehicle_28"), c.sheetShown ? 0 : 1) << "the reward waits for the flow to end";
     if (c.sheetShown) {
-      if (c.submit) {
+      if (c.close == Close::Submit) {
         press(engine::ReviewService::starButtonName(4));
         rt->input().typeText("Lovely balloons");
         frames(1);
         press(engine::ReviewService::kSubmitButtonName);
+      } else if (c.close == Close::BackKey) {
+        rt->input().pressBack();
       } else {
         press(engine::ReviewService::kNotNowButtonName);
       }
       frames(2);
     }
     EXPECT_FALSE(shown(engine::ReviewService::kSheetName));
+    EXPECT_FALSE(shown("ExitBackPanel")) << "nothing behind the sheet answers its back key";
     EXPECT_EQ(stored("Vehicle_28"), 1) << "whether or not a review was written";
     EXPECT_TRUE(shown("RateUsThanks"));
     auto kept = rt->review().storedReview();
-    EXPECT_EQ(kept.has_value(), c.submit);
+    EXPECT_EQ(kept.has_value(), c.close == Close::Submit);
     if (kept) {
       EXPECT_EQ(kept->stars, 4);
       EXPECT_EQ(kept->text, "Lovely balloons");
