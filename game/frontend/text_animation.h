@@ -15,10 +15,15 @@ class csTextAnimation : public engine::Component {
   engine::Color main = engine::Color::white();
   engine::Color secondary = engine::Color::white();
 
-  void start() override;
+  void update() override;
 
  private:
-  void towards(bool toSecondary);
+  // Stepped here rather than by a tween a leg: the swing goes on through every run, and a
+  // new tween each leg would allocate in frames that otherwise make nothing.
+  float elapsed_ = 0.f;
+  bool toSecondary_ = true;
+  bool started_ = false;
+  engine::Color from_;
 };
 
 }  // namespace game
