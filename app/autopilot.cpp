@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <optional>
 #include <vector>
 
 #include "app/game_app.h"
@@ -11,6 +12,8 @@
 #include "game/run/stored_keys.h"
 #include "game/world/coin.h"
 #include "game/world/diamond.h"
+#include "game/powerups/power_up_pickups.h"
+#include "game/run/player.h"
 #include "game/world/obstacle.h"
 #include "platform/core/time.h"
 #include "platform/core/world.h"
@@ -122,7 +125,89 @@ Band widestFreeBand(const std::vector<Span>& blocks, engine::Vec2 balloon) {
 
 }  // namespace
 
-float autopilotAim(engine::World& w, engine::Vec2 balloon, float lookAhead, Pickups pickups) {
+namespace {
+
+template <class F>
+void forEachObstacle(engine::World& w, F f) {
+  for (game::ObstacleContact* o : w.findObjectsOfTypeView<game::Obstacle>()) f(*o);
+  for (game::ObstacleContact* o : w.findObjectsOfTypeView<game::MeteorObstacle>()) f(*o);
+  for (game::ObstacleContact* o : w.findObjectsOfTypeView<game::ShurikenObstacle>()) f(*o);
+  for (game::ObstacleContact* o : w.findObjectsOfTypeView<game::WitchObstacle>()) f(*o);
+}
+
+/// The union of an obstacle's collider bounds within [from, to] in x; none when it has none there.
+std::optional<Span> extentOf(const engine::GameObject& o, float from, float to) {
+  std::vector<Span> spans;
+  collectTree(o, spans, from, to);
+  if (spans.empty()) return std::nullopt;
+  Span u = spans.front();
+  for (const Span& s : spans) u = {std::min(u.x0, s.x0), std::max(u.x1, s.x1), std::min(u.y0, s.y0), std::max(u.y1, s.y1)};
+  return u;
+}
+
+/// The height of the nearest obstacle of the smash's kind the balloon can reach while the
+/// power-up that counts the hit is up. The shield smashes whatever lies on the way; the
+/// barrier breaks once, so with it the way there must be clear of every other obstacle.
+std::optional<float> smashAim(engine::World& w, engine::Vec2 balloon, float lookAhead, const Smash& smash) {
+  engine::GameObject* o = w.findWithTag("Player");
+  auto* player = o ? o->getComponent<game::Player>() : nullptr;
+  if (smash.obstacle < 0 || !player) return std::nullopt;
+  // Under the shield a barrier hit counts as the shield's, so the barrier waits it out.
+  const bool shield = player->isShieldUp();
+  float seconds = 0.f;
+  constexpr float kSpareSeconds = 0.6f;  // the shield must outlast the contact
+  if (smash.withShield && shield) seconds = player->shieldTimeLeft - kSpareSeconds;
+  else if (smash.withBarrier && !shield && player->barrierCountLeft > 0) seconds = 1e9f;
+  else return std::nullopt;
+  auto* body = o->getComponent<engine::Rigidbody2D>();
+  const float vx = body ? body->velocity().x : 0.f;
+  const float from = balloon.x - 0.5f, to = balloon.x + lookAhead;
+  std::optional<Span> best;
+  forEachObstacle(w, [&](const game::ObstacleContact& c) {
+    if (static_cast<int>(c.objectType()) != smash.obstacle || c.isFinished()) return;
+    const std::optional<Span> s = extentOf(c.gameObject(), from, to);
+    if (!s || (best && s->x0 >= best->x0)) return;
+    const auto* own = c.gameObject().getComponent<engine::Rigidbody2D>();
+    const float closing = std::max(vx - (own ? own->velocity().x : 0.f), 0.5f);
+    if (std::max(s->x0 - balloon.x, 0.f) / closing > seconds) return;
+    best = s;
+  });
+  if (!best) return std::nullopt;
+  const float y = std::clamp((best->y0 + best->y1) / 2.f, -3.2f, 3.2f);
+  if (!smash.withBarrier || shield) return y;
+  const float low = std::min(balloon.y, y) - 1.2f, high = std::max(balloon.y, y) + 1.2f;
+  bool clear = true;
+  forEachObstacle(w, [&](const game::ObstacleContact& c) {
+    if (static_cast<int>(c.objectType()) == smash.obstacle) return;
+    if (std::optional<Span> s = extentOf(c.gameObject(), balloon.x - 0.9f, best->x0))
+      clear = clear && (s->y1 < low || s->y0 > high);
+  });
+  return clear ? std::optional<float>(y) : std::nullopt;
+}
+
+/// The nearest pickup ahead in [y0, y1] of a power-up the smash is made with.
+std::optional<float> smashPowerUpAim(engine::World& w, engine::Vec2 balloon, float lookAhead, float y0, float y1,
+                                     const Smash& smash) {
+  if (smash.obstacle < 0) return std::nullopt;
+  float nearest = lookAhead;
+  std::optional<float> aim;
+  auto consider = [&](const game::PowerUpPickup& p) {
+    const engine::Vec2 q = p.gameObject().transform.position();
+    const float ahead = q.x - balloon.x;
+    if (ahead > 0.2f && ahead < nearest && q.y > y0 && q.y < y1) nearest = ahead, aim = q.y;
+  };
+  if (smash.withShield)
+    for (game::PowerUpPickup* p : w.findObjectsOfTypeView<game::PlayerShieldHandler>()) consider(*p);
+  if (smash.withBarrier)
+    for (game::PowerUpPickup* p : w.findObjectsOfTypeView<game::BarrierHandler>()) consider(*p);
+  return aim;
+}
+
+}  // namespace
+
+float autopilotAim(engine::World& w, engine::Vec2 balloon, float lookAhead, const Plan& plan) {
+  if (std::optional<float> y = smashAim(w, balloon, lookAhead, plan.smash)) return *y;
+  const Pickups pickups = plan.pickups;
   std::vector<Span> blocks;
   const float from = balloon.x - 0.9f, to = balloon.x + lookAhead;
   collectSpans<game::Obstacle>(w, blocks, from, to);
@@ -140,6 +225,7 @@ float autopilotAim(engine::World& w, engine::Vec2 balloon, float lookAhead, Pick
     if (round.width >= 0.f) band = round;
   }
   if (band.width < 0.f) return balloon.y;
+  if (std::optional<float> y = smashPowerUpAim(w, balloon, lookAhead, band.y0, band.y1, plan.smash)) return *y;
   if (pickups == Pickups::Ignore) return band.mid;
   return steerForPickups(w, balloon, band.y0, band.y1, band.mid, pickups);
 }
@@ -184,13 +270,13 @@ void Autopilot::update() {
   holding_ = autopilotFly(world(), finger, holding_);
 }
 
-bool autopilotFly(engine::World& w, engine::Vec2 finger, bool holding, Pickups pickups) {
+bool autopilotFly(engine::World& w, engine::Vec2 finger, bool holding, const Plan& plan) {
   engine::Input* input = w.services().input;
   engine::GameObject* balloon = w.findWithTag("Player");
   auto* body = balloon ? balloon->getComponent<engine::Rigidbody2D>() : nullptr;
   if (!input || !body) return holding;
   engine::Vec2 p = balloon->transform.position();
-  bool want = autopilotWantsBurn(autopilotAim(w, p, 12.f, pickups), p.y, body->velocity().y);
+  bool want = autopilotWantsBurn(autopilotAim(w, p, 12.f, plan), p.y, body->velocity().y);
   if (want && !holding) input->pressDown(0, finger);
   if (!want && holding) input->release(0, finger);
   return want;

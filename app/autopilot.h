@@ -32,11 +32,29 @@ void collectSpans(engine::World& w, std::vector<Span>& out, float from, float to
 /// that lie in its free band, or keep clear of them (a goal that wants no coin taken).
 enum class Pickups { Ignore, Seek, Avoid };
 
+/// A smash goal's obstacles, which the pilot flies into while a power-up that counts the hit
+/// is up, and whose power-up pickups it goes for until then. `obstacle` is the goal's kind
+/// (mountain, witch, meteor, shuriken as the goals number them); -1 smashes nothing.
+struct Smash {
+  int obstacle = -1;
+  bool withShield = false;   // hits under the timed shield count
+  bool withBarrier = false;  // hits on the one-hit barrier count
+  bool operator==(const Smash&) const = default;
+};
+
+/// What the pilot does on a stretch of a run.
+struct Plan {
+  Pickups pickups = Pickups::Ignore;
+  Smash smash;
+  bool operator==(const Plan&) const = default;
+};
+
 /// The height to aim for: the middle of the widest free band in the view over the next
 /// `lookAhead` units, the band nearest the balloon among equals; within that band, the
 /// nearest pickup ahead when seeking, or the height farthest from the pickups ahead when
-/// avoiding.
-float autopilotAim(engine::World& w, engine::Vec2 balloon, float lookAhead, Pickups pickups = Pickups::Ignore);
+/// avoiding. With a smash to make, the centre of the nearest such obstacle it can reach while
+/// the power-up lasts, else the nearest pickup of that power-up in the band.
+float autopilotAim(engine::World& w, engine::Vec2 balloon, float lookAhead, const Plan& plan = {});
 
 /// Whether to burn now, to reach `target` from `y` while moving at `vy`.
 bool autopilotWantsBurn(float target, float y, float vy);
@@ -47,7 +65,7 @@ bool bootToGameScene(engine::Runtime& rt);
 
 /// One frame of piloting the balloon tagged "Player": presses or releases finger 0 at
 /// `finger` as the aim asks. `holding` is whether the finger is down; returns the new state.
-bool autopilotFly(engine::World& w, engine::Vec2 finger, bool holding, Pickups pickups = Pickups::Ignore);
+bool autopilotFly(engine::World& w, engine::Vec2 finger, bool holding, const Plan& plan = {});
 
 class Autopilot : public engine::Component {
  public:

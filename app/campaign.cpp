@@ -72,9 +72,17 @@ bool frameUntil(engine::Runtime& rt, F done, int limit) {
   return done();
 }
 
-}  // namespace
+/// The first open smash goal's obstacles and power-up.
+Smash smashFor(const LevelGoal& level) {
+  for (const Goal& g : level.goals) {
+    if (g.isAchieved) continue;
+    if (g.type == Type::DestroyWithShield) return {static_cast<int>(g.destroyObject), true, false};
+    if (g.type == Type::DestroyWithBarrier) return {static_cast<int>(g.destroyObject), false, true};
+  }
+  return {};
+}
 
-Pickups planFor(const LevelGoal& level, int run, std::int32_t metres) {
+Pickups pickupsFor(const LevelGoal& level, int run, std::int32_t metres) {
   bool seek = false, untouchedGroups = false, longFlight = false, exactCount = false;
   std::int32_t coinFree = 0;
   for (const Goal& g : level.goals) {
@@ -93,6 +101,12 @@ Pickups planFor(const LevelGoal& level, int run, std::int32_t metres) {
   if (longFlight && run % 2 == 1) return Pickups::Ignore;
   if (untouchedGroups && (!seek || run % 4 < 2)) return Pickups::Avoid;
   return otherwise;
+}
+
+}  // namespace
+
+Plan planFor(const LevelGoal& level, int run, std::int32_t metres) {
+  return {pickupsFor(level, run, metres), smashFor(level)};
 }
 
 std::string Purchase::describe() const {

@@ -19,8 +19,9 @@ namespace app::sim {
 
 /// How the pilot treats pickups at `metres` into run number `run` (from 1) of `level`: it
 /// keeps clear of coins while a goal wants none taken, goes for them while a goal counts them,
-/// and flies some runs for distance alone while a long flight is also wanted.
-Pickups planFor(const LevelGoal& level, int run, std::int32_t metres);
+/// and flies some runs for distance alone while a long flight is also wanted. While a smash
+/// goal is open it aims at that goal's obstacles with the power-up the goal counts.
+Plan planFor(const LevelGoal& level, int run, std::int32_t metres);
 
 /// One thing bought: the next level of an upgrade or a vehicle.
 struct Purchase {

@@ -102,7 +102,7 @@ std::uint64_t runSeed(std::uint64_t seed, int index) {
 }
 
 RunResult flyIn(engine::Runtime& rt, const Pilot& pilot, std::uint64_t pilotSeed, double maxSeconds,
-                const std::function<Pickups(int metres)>& plan) {
+                const std::function<Plan(int metres)>& plan) {
   RunResult r;
   engine::World& w = rt.world();
   auto* state = w.findObjectOfType<game::GameStateManager>();
@@ -135,8 +135,7 @@ RunResult flyIn(engine::Runtime& rt, const Pilot& pilot, std::uint64_t pilotSeed
       // Two uniform draws: mostly near the middle, now and then far off.
       aimOffset = pilot.aimNoise * (noise.range(-1.f, 1.f) + noise.range(-1.f, 1.f)) / 2.f;
     }
-    const Pickups pickups = plan ? plan(score->scoreInRun()) : Pickups::Ignore;
-    const float target = autopilotAim(w, p, 12.f, pickups) + aimOffset;
+    const float target = autopilotAim(w, p, 12.f, plan ? plan(score->scoreInRun()) : Plan{}) + aimOffset;
     decisions.push_back(autopilotWantsBurn(target, p.y, body->velocity().y));
     const bool want = decisions.front();
     decisions.pop_front();

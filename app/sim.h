@@ -72,9 +72,9 @@ std::uint64_t runSeed(std::uint64_t seed, int index);
 RunResult flyRun(const Config& config, std::uint64_t seed);
 
 /// Starts and flies one run in a world already on the game scene (the campaign's); `plan`, when
-/// set, says what to do about pickups at a distance. `pilotSeed` seeds the pilot's aim noise.
+/// set, says what to do about pickups and smashes at a distance. `pilotSeed` seeds the pilot's aim noise.
 RunResult flyIn(engine::Runtime& rt, const Pilot& pilot, std::uint64_t pilotSeed, double maxSeconds,
-                const std::function<Pickups(int metres)>& plan = {});
+                const std::function<Plan(int metres)>& plan = {});
 
 /// Flies `config.runs` runs over `config.jobs` workers; `progress(done)` is called now and then
 /// from the calling thread.
