@@ -198,6 +198,7 @@ Levels missionCatalogue() {
   // costs 10,000 coins and waits longest. Seasons turn only in a run: rain about 300 m in,
   // winter about 1,000 m. Single runs top out at 1,500 m, which a careful player passes about
   // one run in ten; run totals stay within some thirty runs of the level they belong to.
+  // Shurikens are the rarest obstacle and seldom meet a shield, so smash goals ask few of them.
   std::vector<Entry> authored{
       {100, kCoins, {playGames(1), fly(100, Run), coins(10, Total)}},
       {5, kShards, {flyBalloon(0), fly(200, Run), coins(30, Run)}},
@@ -230,7 +231,7 @@ Levels missionCatalogue() {
       {2000, kCoins, {fly(1400, Run), fly(12000, Total), playGames(25)}},
       {75, kShards,
        {flyWithoutCoin(300), breakWithBarrier(Obj::Witch, 1), attachedDiamonds(attachment::kMountain, 5)}},
-      {150, kAICoins, {coins(220, Run), smashWithShield(Obj::Shuriken, 4), flyBalloon(14)}},
+      {150, kAICoins, {coins(220, Run), smashWithShield(Obj::Shuriken, 3), flyBalloon(14)}},
       {2500, kCoins, {fly(1500, Run), coins(2000, Total), breakWithBarrier(Obj::Shuriken, 1)}},
       {100, kShards, {surviveUntil(kWinter), fly(1500, Run), diamonds(50, Total)}},
       {200, kAICoins, {coins(240, Run), fly(15000, Total), flyBalloon(20)}},
