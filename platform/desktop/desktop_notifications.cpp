@@ -1,8 +1,10 @@
 #include "platform/desktop/desktop_notifications.h"
 
 #include <libnotify/notify.h>
+#include <sys/stat.h>
 
 #include <condition_variable>
+#include <cstdlib>
 #include <deque>
 #include <map>
 #include <mutex>
@@ -32,9 +34,22 @@ struct Queue {
   bool busy = true;  // from the start: reaching the daemon may take a while too
 };
 
+// A session bus that is already there. Without one, GLib would fork this threaded process to
+// start a bus of its own (dbus-launch), and a child forked beside busy threads can hang before
+// it runs anything.
+bool sessionBusThere() {
+  if (const char* address = std::getenv("DBUS_SESSION_BUS_ADDRESS"); address && *address) return true;
+  const char* runtime = std::getenv("XDG_RUNTIME_DIR");
+  if (!runtime || !*runtime) return false;
+  struct stat st {};
+  return ::stat((std::string(runtime) + "/bus").c_str(), &st) == 0 && S_ISSOCK(st.st_mode);
+}
+
 void work(std::shared_ptr<Queue> q) {
-  bool ready = notify_init("Aerostat");
-  if (!ready) log::warning("notifications: the desktop's notification service cannot be reached; reminders are not shown");
+  const bool bus = sessionBusThere();
+  bool ready = bus && notify_init("Aerostat");
+  if (!bus) log::warning("notifications: no desktop session bus; reminders are not shown");
+  else if (!ready) log::warning("notifications: the desktop's notification service cannot be reached; reminders are not shown");
   std::map<std::uint64_t, NotifyNotification*> shown;
   for (;;) {
     Job job;

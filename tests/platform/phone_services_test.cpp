@@ -8,6 +8,10 @@
 #include <chrono>
 #include <cstdlib>
 #include <sstream>
+#include <filesystem>
+#include <vector>
+#include <thread>
+#include <optional>
 
 #include "platform/desktop/desktop_notifications.h"
 #include "platform/services/app_update_service.h"
@@ -263,6 +267,39 @@ TEST(DesktopNotificationsTest, WithoutANotificationServiceNothingShowsAndNothing
   }
   if (before) ::setenv("DBUS_SESSION_BUS_ADDRESS", saved.c_str(), 1);
   else ::unsetenv("DBUS_SESSION_BUS_ADDRESS");
+}
+
+// With no session bus to reach, none is started: starting one forks the game's process, and a
+// child forked beside busy threads can hang before it runs anything.
+TEST(DesktopNotificationsTest, WithoutASessionBusNoneIsStarted) {
+  testing_support::TempDir dir;
+  const std::filesystem::path marker = dir / "bus-launched";
+  testing_support::writeFile(dir / "dbus-launch", "#!/bin/sh\ntouch '" + marker.string() + "'\nexit 1\n");
+  std::filesystem::permissions(dir / "dbus-launch", std::filesystem::perms::owner_all);
+  struct Saved {
+    const char* name;
+    std::optional<std::string> value;
+  };
+  std::vector<Saved> saved;
+  for (const char* name : {"DBUS_SESSION_BUS_ADDRESS", "XDG_RUNTIME_DIR", "DISPLAY", "PATH"}) {
+    const char* v = std::getenv(name);
+    saved.push_back({name, v ? std::optional<std::string>(v) : std::nullopt});
+  }
+  ::unsetenv("DBUS_SESSION_BUS_ADDRESS");
+  ::setenv("XDG_RUNTIME_DIR", dir.path().c_str(), 1);
+  ::setenv("DISPLAY", ":97", 1);
+  ::setenv("PATH", (dir.path().string() + ":" + saved[3].value.value_or("/usr/bin:/bin")).c_str(), 1);
+  {
+    auto presenter = engine::makeDesktopNotificationPresenter(dir.path());
+    engine::ScheduledNotification n{1, "channel_id", note("Hello", kNoon)};
+    EXPECT_NE(presenter->show(n, channel()), 0u);
+    for (int i = 0; i < 40 && !std::filesystem::exists(marker); ++i) std::this_thread::sleep_for(std::chrono::milliseconds(25));
+  }
+  for (const Saved& s : saved) {
+    if (s.value) ::setenv(s.name, s.value->c_str(), 1);
+    else ::unsetenv(s.name);
+  }
+  EXPECT_FALSE(std::filesystem::exists(marker)) << "a session bus was launched";
 }
 
 }  // namespace
