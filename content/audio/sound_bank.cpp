@@ -7,6 +7,10 @@
 #include <mutex>
 #include <utility>
 
+#if defined(__GLIBC__)
+#include <malloc.h>
+#endif
+
 #include "content/audio/synth.h"
 
 namespace content {
@@ -33,6 +37,15 @@ engine::ClipPtr finish(std::string name, Track& track, float peak, bool fromZero
     std::rotate(pcm.begin(), pcm.begin() + static_cast<std::ptrdiff_t>(start), pcm.end());
   }
   return clip;
+}
+
+/// Hands the pages of freed buffers back to the system. A loop leaves thousands of small
+/// notes freed between its big buses; the allocator keeps their pages otherwise, and they add
+/// up to megabytes of the process's peak.
+void releaseFreedMemory() {
+#if defined(__GLIBC__)
+  malloc_trim(0);
+#endif
 }
 
 float hz(int midi) { return midiToHz(static_cast<float>(midi)); }
@@ -332,16 +345,12 @@ void melody(NoteCache& cache, Track& out, std::string_view score, double beat, f
 }
 
 /// Mixes `dry` and its darkened echoes into `mix`, then frees `dry`: a loop's buses are its
-/// whole length each, and the conversion that follows needs room of its own.
+/// whole length each, so the echoes are made in the dry bus once it is mixed.
 void mixWithEcho(Track& mix, Track& dry, double delay, float feedback, int repeats) {
-  {
-    Track wet = dry;  // the same length and looping, silent
-    std::fill(wet.samples().begin(), wet.samples().end(), 0.f);
-    echo(wet, dry, delay, feedback, repeats);
-    lowPass(wet, 2200.f);
-    mix.mix(dry, 1.f);
-    mix.mix(wet, 1.f);
-  }
+  mix.mix(dry, 1.f);
+  echoInPlace(dry, delay, feedback, repeats);
+  lowPass(dry, 2200.f);
+  mix.mix(dry, 1.f);
   dry = Track(0.0, false);
 }
 
@@ -436,7 +445,6 @@ engine::ClipPtr idle() {
 engine::ClipPtr inGame() {
   constexpr double kBeat = 60.0 / 132.0;
   constexpr double kBeats = 64.0;  // sixteen bars
-  Track mix(kBeats * kBeat, true);
   Track lead(kBeats * kBeat, true);
 
   // G major: G Em C D twice, then C D Bm Em, Am C D D back round to G.
@@ -447,6 +455,44 @@ engine::ClipPtr inGame() {
       {{57, 60, 64}, 45}, {{55, 60, 64}, 48}, {{57, 62, 66}, 50}, {{57, 62, 66}, 50},
   };
 
+  // The lead first, on its own: its many cached notes are gone before the mix is even made.
+  {
+    const std::string_view tune =
+        "D5:0.5 G5:0.5 B5:1 A5:0.5 G5:0.5 D5:1 "
+        "E5:0.5 G5:0.5 B5:1.5 A5:0.5 G5:1 "
+        "E5:1 G5:0.5 E5:0.5 C6:1 B5:0.5 A5:0.5 "
+        "A5:1.5 F#5:0.5 D5:1 r:1 "
+        "D5:0.5 G5:0.5 B5:1 D6:0.5 C6:0.5 B5:1 "
+        "B5:0.5 G5:0.5 E5:1 G5:0.5 B5:0.5 E6:1 "
+        "E6:1 D6:0.5 C6:0.5 B5:1 A5:0.5 G5:0.5 "
+        "A5:2 r:0.5 D5:0.5 E5:0.5 F#5:0.5 "
+        "G5:1.5 E5:0.5 C5:1 E5:1 "
+        "F#5:1.5 D5:0.5 A5:1 F#5:1 "
+        "B5:1.5 A5:0.5 F#5:1 D5:1 "
+        "E5:0.5 F#5:0.5 G5:0.5 A5:0.5 B5:2 "
+        "C6:1.5 B5:0.5 A5:1 E5:1 "
+        "G5:1.5 A5:0.5 G5:1 E5:1 "
+        "F#5:1 A5:1 D6:1.5 C6:0.5 "
+        "A5:1.5 G5:0.5 F#5:1 E5:0.5 F#5:0.5";
+    Patch square;
+    square.wave = Wave::Pulse;
+    square.pulseWidth = 0.25f;
+    square.cutoff = 4.f;
+    square.cutoffEnv = 3.f;
+    square.vibratoHz = 5.5f;
+    square.vibratoCents = 15.f;
+    square.vibratoDelay = 0.15f;
+    square.env = {0.01f, 0.1f, 0.7f, 0.08f};
+    NoteCache leadNotes;
+    melody(leadNotes, lead, tune, kBeat, 0.88f, 0.2f, square);
+    // The last four bars get a bell an octave up for lift.
+    Patch bell = bellPatch(0.35f);
+    for (const ScoreNote& n : parseScore(tune))
+      if (n.beat >= 48) leadNotes.note(lead, n.beat * kBeat, 0.05f, hz(n.midi + 12), 0.06f, bell);
+  }
+  releaseFreedMemory();
+
+  Track mix(kBeats * kBeat, true);
   Patch bass;
   bass.wave = Wave::Saw;
   bass.cutoff = 3.f;
@@ -470,38 +516,6 @@ engine::ClipPtr inGame() {
       for (int m : chord)
         cache.note(mix, (b0 + off + 0.5) * kBeat, static_cast<float>(0.25 * kBeat), hz(m), 0.05f, stab);
   }
-
-  const std::string_view tune =
-      "D5:0.5 G5:0.5 B5:1 A5:0.5 G5:0.5 D5:1 "
-      "E5:0.5 G5:0.5 B5:1.5 A5:0.5 G5:1 "
-      "E5:1 G5:0.5 E5:0.5 C6:1 B5:0.5 A5:0.5 "
-      "A5:1.5 F#5:0.5 D5:1 r:1 "
-      "D5:0.5 G5:0.5 B5:1 D6:0.5 C6:0.5 B5:1 "
-      "B5:0.5 G5:0.5 E5:1 G5:0.5 B5:0.5 E6:1 "
-      "E6:1 D6:0.5 C6:0.5 B5:1 A5:0.5 G5:0.5 "
-      "A5:2 r:0.5 D5:0.5 E5:0.5 F#5:0.5 "
-      "G5:1.5 E5:0.5 C5:1 E5:1 "
-      "F#5:1.5 D5:0.5 A5:1 F#5:1 "
-      "B5:1.5 A5:0.5 F#5:1 D5:1 "
-      "E5:0.5 F#5:0.5 G5:0.5 A5:0.5 B5:2 "
-      "C6:1.5 B5:0.5 A5:1 E5:1 "
-      "G5:1.5 A5:0.5 G5:1 E5:1 "
-      "F#5:1 A5:1 D6:1.5 C6:0.5 "
-      "A5:1.5 G5:0.5 F#5:1 E5:0.5 F#5:0.5";
-  Patch square;
-  square.wave = Wave::Pulse;
-  square.pulseWidth = 0.25f;
-  square.cutoff = 4.f;
-  square.cutoffEnv = 3.f;
-  square.vibratoHz = 5.5f;
-  square.vibratoCents = 15.f;
-  square.vibratoDelay = 0.15f;
-  square.env = {0.01f, 0.1f, 0.7f, 0.08f};
-  melody(cache, lead, tune, kBeat, 0.88f, 0.2f, square);
-  // The last four bars get a bell an octave up for lift.
-  Patch bell = bellPatch(0.35f);
-  for (const ScoreNote& n : parseScore(tune))
-    if (n.beat >= 48) cache.note(lead, n.beat * kBeat, 0.05f, hz(n.midi + 12), 0.06f, bell);
 
   mixWithEcho(mix, lead, 0.75 * kBeat, 0.25f, 2);
 
@@ -559,28 +573,35 @@ Entry g_entries[] = {
     {"InGame", inGame, true, true, {}, nullptr},
 };
 
+void make(Entry& e) {
+  std::call_once(e.once, [&e] {
+    e.clip = e.make();
+    if (e.music) releaseFreedMemory();  // what the loop was mixed in is gone by now
+  });
+}
+
 }  // namespace
 
 engine::ClipPtr makeSound(std::string_view name) {
   for (Entry& e : g_entries) {
     if (name != e.name) continue;
-    std::call_once(e.once, [&e] { e.clip = e.make(); });
+    make(e);
     return e.clip;
   }
   return nullptr;
 }
 
 std::vector<std::jthread> prepareSounds() {
-  // Two workers: the music loops one after the other (each needs several buffers of its whole
+  // Two workers: the music loops one after the other (each needs two buffers of its whole
   // length while it is mixed, so two at once would double the peak memory), the short sounds
   // beside them.
-  auto make = [](bool music) {
+  auto makeAll = [](bool music) {
     for (Entry& e : g_entries)
-      if (e.music == music) std::call_once(e.once, [&e] { e.clip = e.make(); });
+      if (e.music == music) make(e);
   };
   std::vector<std::jthread> workers;
-  workers.emplace_back(make, true);
-  workers.emplace_back(make, false);
+  workers.emplace_back(makeAll, true);
+  workers.emplace_back(makeAll, false);
   return workers;
 }
 

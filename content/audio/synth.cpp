@@ -434,11 +434,36 @@ void filterTrack(Track& track, Filter filter) {
 void lowPass(Track& track, float hz) { filterTrack(track, LowPass(hz)); }
 void highPass(Track& track, float hz) { filterTrack(track, HighPass(hz)); }
 
-void echo(Track& out, const Track& source, double delay, float feedback, int taps) {
+void echoInPlace(Track& track, double delay, float feedback, int taps) {
+  std::vector<float>& s = track.samples();
+  const std::size_t n = s.size();
+  if (n == 0) return;
+  struct Tap {
+    std::size_t offset;
+    float gain;
+  };
+  std::vector<Tap> echoes;
+  std::size_t longest = 0;
   float g = 1.f;
   for (int k = 1; k <= taps; ++k) {
     g *= feedback;
-    out.accumulate(Track::index(delay * k), source.samples().data(), source.size(), g);
+    std::size_t offset = Track::index(delay * k);
+    if (track.loops()) offset %= n;
+    else if (offset >= n) continue;  // falls past a one-shot's end
+    echoes.push_back({offset, g});
+    longest = std::max(longest, offset);
+  }
+  // Written from the end back, each sample hears only earlier ones, still untouched; on a loop
+  // the first ones hear the end, which is overwritten by then, so that much of it is kept.
+  const std::vector<float> end =
+      track.loops() ? std::vector<float>(s.end() - static_cast<std::ptrdiff_t>(longest), s.end()) : std::vector<float>();
+  for (std::size_t i = n; i-- > 0;) {
+    float wet = 0.f;
+    for (const Tap& t : echoes) {
+      if (i >= t.offset) wet += s[i - t.offset] * t.gain;
+      else if (track.loops()) wet += end[i + longest - t.offset] * t.gain;
+    }
+    s[i] = wet;
   }
 }
 

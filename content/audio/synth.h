@@ -206,8 +206,10 @@ std::vector<ScoreNote> parseScore(std::string_view score, double startBeat = 0.0
 // Whole-track processing; on a looping track each treats the buffer as repeating forever.
 void lowPass(Track& track, float hz);
 void highPass(Track& track, float hz);
-/// Adds `taps` echoes of `source` at `delay` seconds apart, each `feedback` times the last.
-void echo(Track& out, const Track& source, double delay, float feedback, int taps);
+/// Replaces the track with `taps` echoes of itself, `delay` seconds apart, each `feedback` times
+/// the last, and nothing of the dry sound: no second buffer, as a loop's buses are its whole
+/// length each.
+void echoInPlace(Track& track, double delay, float feedback, int taps);
 /// Fades a one-shot's last `seconds` to silence so it never ends on a click.
 void fadeOut(Track& track, double seconds);
 
