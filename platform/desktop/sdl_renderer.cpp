@@ -17,6 +17,7 @@
 #include <string>
 #include <string_view>
 #include <thread>
+#include <tuple>
 #include <unordered_map>
 #include <unordered_set>
 #include <utility>
@@ -120,12 +121,19 @@ struct SdlRenderer::Impl {
     bool mask;
     bool aspectOnly;  // a small rasterisation that tells a stretched sprite's aspect
     SDL_Surface* surface = nullptr;
+    // An aspect probe's picture, rasterised by the same worker once the aspect is known
+    // rather than by a later round that waits for the slowest probe first.
+    float boxW = 0.f, boxH = 0.f;
+    bool follow = false, followMask = false;
+    int followW = 0, followH = 0;
+    SDL_Surface* followed = nullptr;
   };
-  void listMiss(Source& s, int w, int h, bool mask, bool aspectOnly) {
-    const bool listed = std::any_of(misses.begin(), misses.end(), [&](const Miss& m) {
+  Miss& listMiss(Source& s, int w, int h, bool mask, bool aspectOnly) {
+    auto listed = std::find_if(misses.begin(), misses.end(), [&](const Miss& m) {
       return m.source == &s && m.w == w && m.h == h && m.mask == mask && m.aspectOnly == aspectOnly;
     });
-    if (!listed) misses.push_back({&s, w, h, mask, aspectOnly});
+    if (listed != misses.end()) return *listed;
+    return misses.emplace_back(Miss{&s, w, h, mask, aspectOnly});
   }
   bool collecting = false;
   std::vector<Miss> misses;
@@ -201,9 +209,13 @@ struct SdlRenderer::Impl {
     --pictureCount;
   }
 
-  void dropGenerated() {
+  /// After the sprite library changed: forgets the generated art whose text is not what it
+  /// was (or was missing), keeping the rest, since a scene registering its own art would
+  /// otherwise cost every cached picture (the cover's among them) a new rasterisation.
+  void dropChangedGenerated() {
     for (auto it = sources.begin(); it != sources.end();) {
-      if (it->second.generated) {
+      const std::string* text = it->second.generated ? SpriteLibrary::find(it->first) : nullptr;
+      if (it->second.generated && (it->second.failed || !text || *text != it->second.svg)) {
         for (Picture& p : it->second.pictures) dropPicture(p);
         it = sources.erase(it);
       } else {
@@ -271,11 +283,11 @@ struct SdlRenderer::Impl {
 
   /// The request that gives at least w × h pixels: stretched sprites need the picture to cover
   /// the box; `contain` keeps the rasteriser's own fit (it preserves the aspect).
-  static std::pair<int, int> request(const Source& s, float w, float h, bool cover) {
+  static std::pair<int, int> request(float aspect, float w, float h, bool cover) {
     double rw = bucket(w), rh = bucket(h);
-    if (cover && s.aspect > 0.f) {
-      rw = std::max(rw, std::ceil(rh * s.aspect));
-      rh = std::max(rh, std::ceil(rw / s.aspect));
+    if (cover && aspect > 0.f) {
+      rw = std::max(rw, std::ceil(rh * aspect));
+      rh = std::max(rh, std::ceil(rw / aspect));
     }
     double shrink = std::min({1.0, kMaxRasterSide / rw, kMaxRasterSide / rh, std::sqrt(kMaxRasterPixels / (rw * rh))});
     return {std::max(1, static_cast<int>(rw * shrink)), std::max(1, static_cast<int>(rh * shrink))};
@@ -293,12 +305,19 @@ struct SdlRenderer::Impl {
     }
     if (cover && s.aspect <= 0.f) {
       if (collecting) {
-        listMiss(s, kAspectProbeSide, kAspectProbeSide, false, true);
+        Miss& probe = listMiss(s, kAspectProbeSide, kAspectProbeSide, false, true);
+        // Art that may be one colour waits for the next round, where it gets its small texture.
+        if (!probe.follow && (s.flat == Source::Flat::No || s.svg.size() > kFlatTextMax)) {
+          probe.follow = true;
+          probe.boxW = w;
+          probe.boxH = h;
+          probe.followMask = mask;
+        }
         return nullptr;
       }
       learnAspect(s);
     }
-    auto [rw, rh] = request(s, w, h, cover);
+    auto [rw, rh] = request(s.aspect, w, h, cover);
     for (Picture& p : s.pictures)
       if (p.reqW == rw && p.reqH == rh && p.mask == mask) {
         p.lastUsed = now;
@@ -313,7 +332,7 @@ struct SdlRenderer::Impl {
     if (surface && s.aspect <= 0.f) {
       s.aspect = static_cast<float>(surface->w) / static_cast<float>(surface->h);
       if (cover) {
-        auto [cw, ch] = request(s, w, h, cover);
+        auto [cw, ch] = request(s.aspect, w, h, cover);
         if (cw != rw || ch != rh) {
           for (Picture& p : s.pictures)
             if (p.reqW == cw && p.reqH == ch && p.mask == mask) {
@@ -333,13 +352,7 @@ struct SdlRenderer::Impl {
       s.failed = true;
       return nullptr;
     }
-    Picture p;
-    p.reqW = rw;
-    p.reqH = rh;
-    p.mask = mask;
-    p.w = p.texW = surface->w;
-    p.h = p.texH = surface->h;
-    if (!keep(s, p, surface)) {
+    if (!keepRasterised(s, rw, rh, mask, surface)) {
       warnOnce(name, "sprite '" + name + "' could not become a texture (" + SDL_GetError() + "); it is not drawn");
       s.failed = true;
       return nullptr;
@@ -355,6 +368,17 @@ struct SdlRenderer::Impl {
       s.aspect = static_cast<float>(probe->w) / static_cast<float>(probe->h);
       SDL_FreeSurface(probe);
     }
+  }
+
+  /// Files `surface` (freed) as the source's picture for the request rw × rh.
+  bool keepRasterised(Source& s, int rw, int rh, bool mask, SDL_Surface* surface) {
+    Picture p;
+    p.reqW = rw;
+    p.reqH = rh;
+    p.mask = mask;
+    p.w = p.texW = surface->w;
+    p.h = p.texH = surface->h;
+    return keep(s, p, surface);
   }
 
   /// Makes the texture of `p` from `surface` (freed) and files it with the source's pictures.
@@ -388,9 +412,9 @@ struct SdlRenderer::Impl {
   /// For a picture of one colour, a texture of at most kFlatSide pixels a side that stands for
   /// the requested size; nullptr when the source has any detail (found once, from a small
   /// rasterisation) or the request is small anyway.
+  static constexpr std::size_t kFlatTextMax = 2048;  // detail-free art is short; long text is not probed
   Picture* flatPicture(Source& s, int rw, int rh, bool mask) {
     constexpr int kFlatSide = 64;
-    constexpr std::size_t kFlatTextMax = 2048;  // detail-free art is short; long text is not probed
     if (s.flat == Source::Flat::No || std::max(rw, rh) <= kFlatSide || s.svg.size() > kFlatTextMax) return nullptr;
     const double k = static_cast<double>(std::max(rw, rh)) / kFlatSide;
     const int sw = std::max(1, static_cast<int>(std::ceil(rw / k))), sh = std::max(1, static_cast<int>(std::ceil(rh / k)));
@@ -1257,8 +1281,13 @@ struct SdlRenderer::Impl {
     const std::size_t workers = std::min<std::size_t>({misses.size(), cores, 4});
     std::atomic<std::size_t> next{0};
     auto work = [this, &next] {
-      for (std::size_t i = next++; i < misses.size(); i = next++)
-        misses[i].surface = rasteriseText(misses[i].source->svg, misses[i].w, misses[i].h, misses[i].mask);
+      for (std::size_t i = next++; i < misses.size(); i = next++) {
+        Miss& m = misses[i];
+        m.surface = rasteriseText(m.source->svg, m.w, m.h, m.mask);
+        if (!m.follow || !m.surface) continue;
+        std::tie(m.followW, m.followH) = request(static_cast<float>(m.surface->w) / static_cast<float>(m.surface->h), m.boxW, m.boxH, true);
+        m.followed = rasteriseText(m.source->svg, m.followW, m.followH, m.followMask);
+      }
     };
     {
       std::vector<std::jthread> helpers;
@@ -1274,24 +1303,30 @@ struct SdlRenderer::Impl {
       if (m.aspectOnly) {
         s.aspect = static_cast<float>(m.surface->w) / static_cast<float>(m.surface->h);
         SDL_FreeSurface(m.surface);
+        if (m.followed) {
+          ++rasterizations;
+          keepNew(s, m.followW, m.followH, m.followMask, m.followed);
+        }
         continue;
       }
       if (s.aspect <= 0.f) s.aspect = static_cast<float>(m.surface->w) / static_cast<float>(m.surface->h);
-      Picture p;
-      p.reqW = m.w;
-      p.reqH = m.h;
-      p.mask = m.mask;
-      p.w = p.texW = m.surface->w;
-      p.h = p.texH = m.surface->h;
-      keep(s, p, m.surface);
+      keepNew(s, m.w, m.h, m.mask, m.surface);
     }
     misses.clear();
+  }
+
+  /// Files a rasterised picture for the request rw × rh, unless one is there (`surface` freed).
+  void keepNew(Source& s, int rw, int rh, bool mask, SDL_Surface* surface) {
+    const bool held = std::any_of(s.pictures.begin(), s.pictures.end(),
+                                  [&](const Picture& p) { return p.reqW == rw && p.reqH == rh && p.mask == mask; });
+    if (held) SDL_FreeSurface(surface);
+    else keepRasterised(s, rw, rh, mask, surface);
   }
 
   void renderPass(World& world, int pixelW, int pixelH, float worldScale) {
     now = secondsNow();
     if (int v = SpriteLibrary::version(); v != libraryVersion) {
-      if (libraryVersion >= 0) dropGenerated();
+      if (libraryVersion >= 0) dropChangedGenerated();
       libraryVersion = v;
     }
     float w = static_cast<float>(std::max(1, pixelW)), h = static_cast<float>(std::max(1, pixelH));

@@ -788,6 +788,20 @@ TEST_F(SdlRendererTest, ReRegisteredSpriteIsRedrawn) {
   EXPECT_TRUE(near(at(160, 90), kBlue));
 }
 
+// A scene that registers art of its own (the sky's mask, an ad's pictures) must not cost the
+// pictures already drawn, the cover's among them, a new rasterisation.
+TEST_F(SdlRendererTest, RegisteringOtherArtKeepsDrawnPictures) {
+  camera();
+  SpriteLibrary::registerSvg("gen:test/kept", squareSvg("#ff0000"));
+  sprite("gen:test/kept", {});
+  draw();
+  const long made = renderer_->stats().rasterizations;
+  SpriteLibrary::registerSvg("gen:test/unrelated", squareSvg("#0000ff"));
+  draw();
+  EXPECT_EQ(renderer_->stats().rasterizations, made);
+  EXPECT_TRUE(near(at(160, 90), kRed));
+}
+
 // Art made on demand: nothing is made until the sprite is drawn, and only once however
 // often it is drawn or looked up.
 TEST_F(SdlRendererTest, GeneratedSpriteIsMadeOnItsFirstDrawOnly) {
