@@ -3,41 +3,13 @@
 #include <cstdint>
 #include <unordered_set>
 
+#include "platform/core/text.h"
+
 namespace app::json {
 
 namespace {
 
 constexpr int kMaxDepth = 64;
-
-// Length of the valid UTF-8 sequence at the start of `s`, or 0 when it is not one.
-std::size_t utf8Sequence(std::string_view s) {
-  const auto b0 = static_cast<unsigned char>(s[0]);
-  if (b0 < 0x80) return 1;
-  std::size_t n = 0;
-  std::uint32_t cp = 0;
-  if (b0 >= 0xC2 && b0 <= 0xDF) {
-    n = 2;
-    cp = b0 & 0x1F;
-  } else if (b0 >= 0xE0 && b0 <= 0xEF) {
-    n = 3;
-    cp = b0 & 0x0F;
-  } else if (b0 >= 0xF0 && b0 <= 0xF4) {
-    n = 4;
-    cp = b0 & 0x07;
-  } else {
-    return 0;
-  }
-  if (s.size() < n) return 0;
-  for (std::size_t i = 1; i < n; ++i) {
-    const auto b = static_cast<unsigned char>(s[i]);
-    if ((b & 0xC0) != 0x80) return 0;
-    cp = (cp << 6) | (b & 0x3F);
-  }
-  // Overlong forms, surrogates and values past U+10FFFF are not UTF-8.
-  if ((n == 3 && cp < 0x800) || (n == 4 && cp < 0x10000) || cp > 0x10FFFF || (cp >= 0xD800 && cp <= 0xDFFF))
-    return 0;
-  return n;
-}
 
 void appendUtf8(std::string& out, std::uint32_t cp) {
   if (cp < 0x80) {
@@ -229,7 +201,7 @@ class Parser {
       }
       if (c < 0x20) return fail("control character in a string");
       if (c != '\\') {
-        const std::size_t n = utf8Sequence(t_.substr(p_));
+        const std::size_t n = engine::utf8SequenceAt(t_, p_);
         if (n == 0) return fail("invalid UTF-8");
         out.append(t_.substr(p_, n));
         p_ += n;
@@ -299,7 +271,7 @@ void appendString(std::string& out, std::string_view s) {
       out += kHex[c >> 4];
       out += kHex[c & 0xF];
     } else if (c >= 0x80) {
-      const std::size_t n = utf8Sequence(s);
+      const std::size_t n = engine::utf8SequenceAt(s, 0);
       if (n == 0) {
         out += "\xEF\xBF\xBD";
         s.remove_prefix(1);
