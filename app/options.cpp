@@ -34,24 +34,20 @@ constexpr std::pair<const char*, UpdateMode> kUpdateModes[] = {{"none", UpdateMo
                                                                {"in-progress", UpdateMode::InProgress},
                                                                {"fail", UpdateMode::Fail}};
 
-AdsMode adsMode(const std::string& text) {
-  static const std::pair<const char*, AdsMode> modes[] = {
-      {"complete", AdsMode::Complete}, {"skip", AdsMode::Skip},       {"fail-load", AdsMode::FailLoad},
-      {"fail-show", AdsMode::FailShow}, {"unknown", AdsMode::Unknown}, {"manual", AdsMode::Manual},
-  };
-  for (const auto& [word, mode] : modes)
-    if (text == word) return mode;
-  throw UsageError{"option --ads needs complete, skip, fail-load, fail-show, unknown or manual, not '" + text + "'"};
-}
+constexpr std::pair<const char*, AdsMode> kAdsModes[] = {
+    {"complete", AdsMode::Complete}, {"skip", AdsMode::Skip},       {"fail-load", AdsMode::FailLoad},
+    {"fail-show", AdsMode::FailShow}, {"unknown", AdsMode::Unknown}, {"manual", AdsMode::Manual},
+};
 
 template <typename Mode, std::size_t N>
 Mode oneOf(const std::string& option, const std::string& text, const std::pair<const char*, Mode> (&modes)[N]) {
   std::string names;
-  for (const auto& [word, mode] : modes) {
-    if (text == word) return mode;
-    names += names.empty() ? word : std::string(", ") + word;
+  for (std::size_t i = 0; i < N; ++i) {
+    if (text == modes[i].first) return modes[i].second;
+    if (i > 0) names += i + 1 == N ? " or " : ", ";
+    names += modes[i].first;
   }
-  throw UsageError{"option " + option + " needs one of " + names + ", not '" + text + "'"};
+  throw UsageError{"option " + option + " needs " + names + ", not '" + text + "'"};
 }
 
 }  // namespace
@@ -90,7 +86,7 @@ Options parseOptions(const std::vector<std::string>& args) {
     else if (a == "--start-at") o.startAt = number(a, value());
     else if (a == "--state-out") o.stateOut = value();
     else if (a == "--frame-stats") o.frameStats = value();
-    else if (a == "--ads") o.ads = adsMode(value());
+    else if (a == "--ads") o.ads = oneOf(a, value(), kAdsModes);
     else if (a == "--review") o.review = oneOf(a, value(), kReviewModes);
     else if (a == "--update") o.update = oneOf(a, value(), kUpdateModes);
     else if (a == "--autopilot") o.autopilot = true;
