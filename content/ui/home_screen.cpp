@@ -52,13 +52,18 @@ void SaveProblemNotice::update() {
   if (shownFor_ >= kSeconds && shown) shown->setActive(false);
 }
 
+void TutorialOffer::start() {
+  // Only an answer here writes the flag, so it is read once, not every frame of the menu.
+  const engine::PrefStore* prefs = world().services().prefs;
+  answered_ = !prefs || game::keys::read(*prefs, game::keys::TutorialOffered) != 0;
+}
+
 void TutorialOffer::update() {
   if (settled_) return;
-  engine::PrefStore* prefs = world().services().prefs;
   const game::GameStateManager* s = state.get();
   engine::GameObject* card = offer.get();
-  if (!prefs || !s || !card) return;
-  if (game::keys::read(*prefs, game::keys::TutorialOffered) != 0) {
+  if (!s || !card) return;
+  if (answered_) {
     settled_ = true;
     card->setActive(false);
   } else if (s->CurrentState == game::ProcessState::Home) {

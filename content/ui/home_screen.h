@@ -52,11 +52,13 @@ class TutorialOffer : public engine::Component {
  public:
   engine::Ref<engine::GameObject> offer;
   engine::Ref<game::GameStateManager> state;
+  void start() override;
   void update() override;
   /// Either button; taking it also opens the tutorial through its own loader.
   void answer();
 
  private:
+  bool answered_ = false;
   bool settled_ = false;
 };
 
