@@ -26,6 +26,7 @@
 #include "platform/core/log.h"
 #include "platform/core/text.h"
 #include "platform/core/world.h"
+#include "platform/desktop/picture_parts.h"
 #include "platform/render/material.h"
 #include "platform/render/particles.h"
 #include "platform/render/render_components.h"
@@ -96,9 +97,14 @@ struct SdlRenderer::Impl {
     bool mask = false;       // white with the sprite's alpha, for materials that colour it themselves
     SDL_Texture* texture = nullptr;
     int w = 0, h = 0;        // the picture's size as drawn: its aspect and the box it fits
-    int texW = 0, texH = 0;  // the texture's pixels: fewer than w × h for a flat picture
+    int texW = 0, texH = 0;  // the rasterised pixels: fewer than w × h for a flat picture
+    // What of those the texture keeps (the texture is held.w × held.h) and the blocks of it
+    // worth drawing; see findPictureParts.
+    SDL_Rect held{0, 0, 0, 0};
+    std::vector<SDL_Rect> parts;
+    bool opaque = false, blank = false;
     double lastUsed = 0.0;
-    std::size_t bytes() const { return static_cast<std::size_t>(texW) * static_cast<std::size_t>(texH) * 4u; }
+    std::size_t bytes() const { return static_cast<std::size_t>(held.w) * static_cast<std::size_t>(held.h) * 4u; }
   };
   struct Source {
     bool generated = false;
@@ -382,8 +388,32 @@ struct SdlRenderer::Impl {
   }
 
   /// Makes the texture of `p` from `surface` (freed) and files it with the source's pictures.
+  /// A big picture keeps only what shows of it; a mask is kept whole (the sky's ramp draws
+  /// through it as one quad) and only learns whether it hides anything.
   bool keep(Source& s, Picture p, SDL_Surface* surface) {
-    p.texture = makeTexture(r, surface);
+    p.held = {0, 0, surface->w, surface->h};
+    if (static_cast<long long>(surface->w) * surface->h >= kPartsMinPixels) {
+      PictureParts found = findPictureParts(surface);
+      p.opaque = found.opaque;
+      if (!p.mask) {
+        p.blank = found.blank;
+        if (!found.blank) {
+          p.held = found.held;
+          p.parts = std::move(found.parts);
+        }
+      }
+    }
+    if (p.blank) {
+      p.held = {0, 0, 1, 1};  // drawn as nothing; a texel keeps the picture's bookkeeping whole
+      p.parts.clear();
+    }
+    SDL_Surface* kept = surface;
+    if (p.held.w != surface->w || p.held.h != surface->h) {
+      auto* first = static_cast<Uint8*>(surface->pixels) + static_cast<std::ptrdiff_t>(p.held.y) * surface->pitch + p.held.x * 4;
+      kept = SDL_CreateRGBSurfaceWithFormatFrom(first, p.held.w, p.held.h, 32, surface->pitch, surface->format->format);
+    }
+    p.texture = kept ? makeTexture(r, kept) : nullptr;
+    if (kept != surface) SDL_FreeSurface(kept);
     SDL_FreeSurface(surface);
     if (!p.texture) return false;
     p.lastUsed = now;
@@ -391,6 +421,33 @@ struct SdlRenderer::Impl {
     ++pictureCount;
     s.pictures.push_back(p);
     return true;
+  }
+
+  static constexpr long long kPartsMinPixels = 128 * 128;
+
+  /// The picture over `dst` (its whole box), turned by `angle` degrees about the box's centre;
+  /// `fill` keeps that share of it from the left, as a filling bar does.
+  void drawPicture(const Picture& p, SDL_FRect dst, float angle, int flip, float fill = 1.f) {
+    if (p.blank || !p.texture) return;
+    const float sx = dst.w / static_cast<float>(p.texW), sy = dst.h / static_cast<float>(p.texH);
+    const float cut = static_cast<float>(p.texW) * fill;
+    const SDL_FPoint centre{dst.x + dst.w / 2.f, dst.y + dst.h / 2.f};
+    auto one = [&](SDL_Rect part) {  // in the held texture's pixels
+      const int x = p.held.x + part.x, y = p.held.y + part.y;
+      if (fill < 1.f) {
+        if (static_cast<float>(x) >= cut) return;
+        part.w = std::min(part.w, std::max(1, static_cast<int>(std::lround(cut)) - x));
+      }
+      const float px = (flip & SDL_FLIP_HORIZONTAL) ? static_cast<float>(p.texW - x - part.w) : static_cast<float>(x);
+      const float py = (flip & SDL_FLIP_VERTICAL) ? static_cast<float>(p.texH - y - part.h) : static_cast<float>(y);
+      SDL_FRect to{dst.x + px * sx, dst.y + py * sy, static_cast<float>(part.w) * sx, static_cast<float>(part.h) * sy};
+      SDL_FPoint about{centre.x - to.x, centre.y - to.y};
+      if (angle == 0.f && flip == SDL_FLIP_NONE) SDL_RenderCopyF(r, p.texture, &part, &to);
+      else SDL_RenderCopyExF(r, p.texture, &part, &to, angle, &about, static_cast<SDL_RendererFlip>(flip));
+    };
+    if (p.parts.empty()) one({0, 0, p.held.w, p.held.h});
+    else
+      for (const SDL_Rect& part : p.parts) one(part);
   }
 
   static bool uniform(SDL_Surface* surface) {
@@ -845,7 +902,7 @@ struct SdlRenderer::Impl {
       if (!s.sprite.empty()) {
         Picture* p = picture(s.sprite, w, h, true, true);
         if (!p) return;
-        mask = p->texture;
+        if (!p->opaque) mask = p->texture;  // through a mask that hides nothing, the ramp is a plain quad
       }
       drawRamp(corners(centre, w, h, angle), m->getColor("Color_Top") * s.color, m->getColor("Color_Bot") * s.color, mask, flipH, flipV);
       return;
@@ -859,8 +916,7 @@ struct SdlRenderer::Impl {
     Picture* p = picture(s.sprite, w, h, true);
     if (!p) return;
     setMods(p->texture, c, s.additive ? SDL_BLENDMODE_ADD : SDL_BLENDMODE_BLEND);
-    int flip = (flipH ? SDL_FLIP_HORIZONTAL : 0) | (flipV ? SDL_FLIP_VERTICAL : 0);
-    SDL_RenderCopyExF(r, p->texture, nullptr, &dst, angle, nullptr, static_cast<SDL_RendererFlip>(flip));
+    drawPicture(*p, dst, angle, (flipH ? SDL_FLIP_HORIZONTAL : 0) | (flipV ? SDL_FLIP_VERTICAL : 0));
   }
 
   SDL_Texture* glowTexture() {
@@ -921,12 +977,17 @@ struct SdlRenderer::Impl {
       if (!finite(c.x) || !finite(c.y) || !finite(p.rotation) || !v.visible(c, side, side)) continue;
       SDL_Texture* texture = nullptr;
       float w = side, h = side;
+      std::array<float, 4> held{0.f, 0.f, 1.f, 1.f};  // the texture's share of the picture: left, top, right, bottom
       if (ps.sprite.empty()) {
         texture = glowTexture();
       } else {
         Picture* pic = picture(ps.sprite, side, side, false);
         if (!pic) return;  // warned once; nothing of this emitter can draw
+        if (pic->blank) continue;
         texture = pic->texture;
+        const float tw = static_cast<float>(pic->texW), th = static_cast<float>(pic->texH);
+        held = {static_cast<float>(pic->held.x) / tw, static_cast<float>(pic->held.y) / th,
+                static_cast<float>(pic->held.x + pic->held.w) / tw, static_cast<float>(pic->held.y + pic->held.h) / th};
         // The picture keeps its own shape inside a side × side box.
         float aspect = static_cast<float>(pic->w) / static_cast<float>(pic->h);
         if (aspect > 1.f) h = side / aspect;
@@ -939,6 +1000,11 @@ struct SdlRenderer::Impl {
       }
       SDL_Color colour = sdlColor(clampColor(ps.additive ? p.color : lit(p.color, v.light)));
       std::array<Vec2, 4> box = corners(c, w, h, -p.rotation);
+      if (held != std::array<float, 4>{0.f, 0.f, 1.f, 1.f}) {
+        const Vec2 across = box[1] - box[0], down = box[3] - box[0], origin = box[0];
+        auto at = [&](float u, float v) { return origin + across * u + down * v; };
+        box = {at(held[0], held[1]), at(held[2], held[1]), at(held[2], held[3]), at(held[0], held[3])};
+      }
       int base = static_cast<int>(scratch.size());
       scratch.push_back({{box[0].x, box[0].y}, colour, {0.f, 0.f}});
       scratch.push_back({{box[1].x, box[1].y}, colour, {1.f, 0.f}});
@@ -1080,11 +1146,8 @@ struct SdlRenderer::Impl {
       dst.x += (rect.w - dst.w) / 2.f;
       dst.y += (rect.h - dst.h) / 2.f;
     }
-    SDL_Rect src{0, 0, std::max(1, static_cast<int>(std::lround(static_cast<float>(p->texW) * fill))), p->texH};
-    dst.w *= fill;
     setMods(p->texture, c, SDL_BLENDMODE_BLEND);
-    SDL_FRect d{dst.x, dst.y, dst.w, dst.h};
-    SDL_RenderCopyF(r, p->texture, &src, &d);
+    drawPicture(*p, {dst.x, dst.y, dst.w, dst.h}, 0.f, SDL_FLIP_NONE, fill);
   }
 
   static float alignOffset(Label::Align a, float room) {

@@ -57,6 +57,11 @@ class SdlRendererTest : public ::testing::Test {
     SpriteLibrary::registerSvg("gen:test/red", squareSvg("#ff0000"));
     SpriteLibrary::registerSvg("gen:test/blue", squareSvg("#0000ff"));
     SpriteLibrary::registerSvg("gen:test/white", squareSvg("#ffffff"));
+    // Mostly clear, as a band of clouds is: kept cropped and drawn as its blocks.
+    SpriteLibrary::registerSvg("gen:test/ends",
+                               "<svg xmlns='http://www.w3.org/2000/svg' width='512' height='128' viewBox='0 0 512 128'>"
+                               "<rect x='0' y='0' width='96' height='128' fill='#ff0000'/>"
+                               "<rect x='416' y='32' width='96' height='64' fill='#0000ff'/></svg>");
   }
 
   void SetUp() override {
@@ -359,6 +364,36 @@ INSTANTIATE_TEST_SUITE_P(
                    img.fillAmount = 0.25f;  // x 110..135
                  },
                  {{115, 90, kRed}, {132, 90, kRed}, {140, 90, {}}, {200, 90, {}}}},
+        // 16 × 4 units are 288 × 72 px at x 16..304, y 54..126: red down the left 54 px,
+        // blue over the right 54 px from y 72 to 108, nothing between.
+        DrawCase{"SparsePictureDrawsItsBlocksInPlace",
+                 [](SdlRendererDraws& f) {
+                   f.camera();
+                   f.sprite("gen:test/ends", {}, {16.f, 4.f});
+                 },
+                 {{20, 58, kRed}, {66, 122, kRed}, {276, 76, kBlue}, {300, 104, kBlue}, {160, 90, {}}, {276, 64, {}}, {276, 116, {}}, {76, 90, {}}}},
+        DrawCase{"SparsePictureFlipsItsBlocksToo",
+                 [](SdlRendererDraws& f) {
+                   f.camera();
+                   f.sprite("gen:test/ends", {}, {16.f, 4.f}).flipX = true;
+                 },
+                 {{20, 76, kBlue}, {66, 104, kBlue}, {20, 64, {}}, {276, 58, kRed}, {300, 122, kRed}, {160, 90, {}}, {244, 90, {}}}},
+        DrawCase{"SparsePictureTurnsAboutItsCentre",
+                 [](SdlRendererDraws& f) {
+                   f.camera();
+                   f.sprite("gen:test/ends", {}, {16.f, 4.f}).gameObject().transform.localRotation = 180.f;
+                 },
+                 {{20, 76, kBlue}, {66, 104, kBlue}, {20, 64, {}}, {276, 58, kRed}, {300, 122, kRed}, {160, 90, {}}}},
+        DrawCase{"SparsePictureImageFillAmountKeepsTheLeftPart",
+                 [](SdlRendererDraws& f) {
+                   f.camera();
+                   GameObject& o = f.canvasChild("Bar");
+                   o.addComponent<UIRect>().place({0.5f, 0.5f}, {}, {1728.f, 432.f});  // 288 × 72 at 16..304, 54..126
+                   auto& img = o.addComponent<Image>();
+                   img.sprite = "gen:test/ends";
+                   img.fillAmount = 0.9f;  // to x 275: half the blue block
+                 },
+                 {{20, 90, kRed}, {256, 90, kBlue}, {270, 90, kBlue}, {284, 90, {}}, {300, 90, {}}, {160, 90, {}}}},
         DrawCase{"DisabledButtonIsTinted",
                  [](SdlRendererDraws& f) {
                    f.camera(Color::black());
