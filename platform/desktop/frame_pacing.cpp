@@ -21,4 +21,9 @@ float worldResolutionScale(float requested) {
   return std::clamp(requested, kMinResolutionScale, 1.f);
 }
 
+unsigned softwareRasteriserThreads(const char* asked, unsigned cores) {
+  if (asked || cores <= kSoftwareRasteriserThreads) return 0;
+  return kSoftwareRasteriserThreads;
+}
+
 }  // namespace engine

@@ -23,4 +23,12 @@ double nextFrameDeadline(double lastDeadline, double now, double period);
 inline constexpr float kMinResolutionScale = 0.25f;
 float worldResolutionScale(float requested);
 
+/// Mesa's software rasteriser (no GPU, a virtual display) starts a thread per core; for a 2D
+/// frame of a few screens of fill, more than this many cost more in handing tiles about than
+/// they save. A GPU driver never reads the setting.
+inline constexpr unsigned kSoftwareRasteriserThreads = 6;
+/// The thread count to ask of it given what the player set (`asked`, null when unset) and the
+/// cores there are; 0 leaves the player's own setting, or Mesa's default, alone.
+unsigned softwareRasteriserThreads(const char* asked, unsigned cores);
+
 }  // namespace engine

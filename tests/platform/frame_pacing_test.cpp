@@ -50,5 +50,23 @@ TEST(FramePacing, ResolutionFactorsOutsideTheRangeAreHeldToIt) {
   for (const Case& c : cases) EXPECT_FLOAT_EQ(worldResolutionScale(c.requested), c.used) << c.requested;
 }
 
+TEST(FramePacing, TheSoftwareRasteriserGetsAFewThreadsUnlessThePlayerChose) {
+  struct Case {
+    const char* asked;
+    unsigned cores, threads;
+  };
+  const Case cases[] = {
+      {nullptr, 15, kSoftwareRasteriserThreads},  // a thread a core would cost more than it gives
+      {nullptr, 64, kSoftwareRasteriserThreads},
+      {nullptr, kSoftwareRasteriserThreads, 0},  // Mesa's own default is no more than that
+      {nullptr, 2, 0},
+      {nullptr, 0, 0},  // cores unknown
+      {"12", 15, 0},    // the player's setting stands
+      {"", 15, 0},
+  };
+  for (const Case& c : cases)
+    EXPECT_EQ(softwareRasteriserThreads(c.asked, c.cores), c.threads) << (c.asked ? c.asked : "unset") << ", " << c.cores << " cores";
+}
+
 }  // namespace
 }  // namespace engine
