@@ -80,10 +80,10 @@ game::SceneLoader& addSceneLoader(engine::World& w) {
   GameObject* root = w.find("SceneCover");
   if (!root) root = &buildCover(w);
   auto* cover = root->getComponent<engine::Animator>();
-  // Arriving behind the closed cover of the scene before: open it on this one.
-  if (cover && cover->currentClip() == "Close") cover->setTrigger("End");
   auto& loader = w.createObject("SceneLoader").addComponent<game::SceneLoader>();
   loader.transition = cover;
+  // Arriving behind the closed cover of the scene before: open it on this one.
+  if (cover && cover->currentClip() == "Close") loader.revealWhenDrawn();
   return loader;
 }
 

@@ -1,9 +1,28 @@
 #include "game/frontend/scene_loader.h"
 
+#include "platform/core/display.h"
 #include "platform/core/log.h"
 #include "platform/core/world.h"
 
 namespace game {
+
+namespace {
+
+engine::Routine reveal(SceneLoader& loader) {
+  const engine::Display* display = loader.world().services().display;
+  const long drawnBefore = display ? display->framesDrawn : 0;
+  // Opening on art still being made would show it appear piece by piece.
+  auto unready = [&] {
+    return display && display->framesDrawn > 0 && (display->framesDrawn == drawnBefore || display->picturesPending > 0);
+  };
+  for (float waited = 0.f; unready() && waited < loader.revealWaitLimit; waited += loader.time().unscaledDeltaTime)
+    co_await engine::nextFrame();
+  if (engine::Animator* cover = loader.transition.get()) cover->setTrigger("End");
+}
+
+}  // namespace
+
+void SceneLoader::revealWhenDrawn() { startRoutine(reveal(*this)); }
 
 void SceneLoader::LoadScene(std::string SceneName) { startRoutine(LoadSceneWithAnimation(std::move(SceneName))); }
 

@@ -1,6 +1,6 @@
 #pragma once
 // Every switch between the game's scenes: the cover closes, then the next scene loads and
-// activates behind it.
+// activates behind it, and the cover opens once that scene is drawn.
 #include <string>
 
 #include "platform/core/animator.h"
@@ -21,6 +21,13 @@ class SceneLoader : public engine::Component {
   void LoadScene(std::string SceneName);
   /// The switch itself, a routine to run on this loader.
   engine::Routine LoadSceneWithAnimation(std::string SceneName);
+
+  /// Seconds of the unscaled clock the cover may stay shut over this scene while the window
+  /// is still making its pictures.
+  float revealWaitLimit = 1.f;
+  /// Plays the cover's "End" on this scene once the window has drawn it with all its
+  /// pictures (at once where nothing draws), or after `revealWaitLimit` in any case.
+  void revealWhenDrawn();
 };
 
 }  // namespace game

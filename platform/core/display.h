@@ -27,6 +27,11 @@ class Display {
   bool neverSleep = false;
   bool iOS = false;
   bool fullscreen = false;
+  /// The window's renderer writes these after each frame it draws (headless: none does).
+  /// Pictures that frame had to do without because they were still being made, and the
+  /// frames drawn so far.
+  int picturesPending = 0;
+  long framesDrawn = 0;
 
   /// Asks the platform to open a link (browser or mail client). Only links that pass
   /// `isOpenableLink` go on: they are recorded in `openedLinks` and handed to `urlOpener`

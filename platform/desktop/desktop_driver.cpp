@@ -161,6 +161,8 @@ int runDesktop(Runtime& runtime, const DesktopOptions& options) {
   session.previousRender = std::move(runtime.world().onRenderPhase);
   runtime.world().onRenderPhase = [&](World& world) {
     session.draw->render(world, outW, outH, worldResolutionScale(display.resolutionScale));
+    display.picturesPending = session.draw->picturesPending();
+    ++display.framesDrawn;
   };
 
   if (options.screenshot && !options.quitAfterSeconds)
@@ -296,9 +298,11 @@ int runDesktop(Runtime& runtime, const DesktopOptions& options) {
     if (placeMovedAt >= 0.0 && loopClock - placeMovedAt >= 0.5) rememberPlace();
     controls.beforeFrame();
     player.feed(runtime, loopClock);
+    bool timeUp = options.quitAfterSeconds && loopClock >= *options.quitAfterSeconds;
+    // The screenshot's frame waits for every picture it shows.
+    if (timeUp && options.screenshot) session.draw->setCompleteFrames(true);
     runtime.frame(static_cast<float>(dt));
 
-    bool timeUp = options.quitAfterSeconds && loopClock >= *options.quitAfterSeconds;
     if (timeUp && options.screenshot && !saveScreenshot(renderer, *options.screenshot)) status = 1;
     SDL_RenderPresent(renderer);
     if (options.frameStats) {

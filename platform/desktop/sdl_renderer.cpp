@@ -9,9 +9,12 @@
 #include <atomic>
 #include <chrono>
 #include <cmath>
+#include <condition_variable>
+#include <deque>
 #include <fstream>
 #include <functional>
 #include <map>
+#include <mutex>
 #include <optional>
 #include <sstream>
 #include <string>
@@ -89,7 +92,7 @@ struct SdlRenderer::Impl {
   bool ttfReady = false;
   double now = 0.0;
   double lastIdleSweep = 0.0;
-  long rasterizations = 0;
+  std::atomic<long> rasterizations{0};
 
   // --- SVG pictures
   struct Picture {
@@ -116,33 +119,160 @@ struct SdlRenderer::Impl {
     // big one, and a full-screen one costs a long rasterisation and megabytes for nothing.
     enum class Flat { Unknown, Yes, No } flat = Flat::Unknown;
     std::vector<Picture> pictures;
+    unsigned serial = 0;  // a job's result for a source since replaced is dropped
+    struct Asked {
+      int rw, rh;
+      bool mask, probe;  // probe: the aspect is not known yet, so neither is the size
+      bool operator==(const Asked&) const = default;
+    };
+    std::vector<Asked> asked;  // jobs not back yet
   };
   std::unordered_map<std::string, Source, StringHash, std::equal_to<>> sources;
-  // A frame that meets pictures it has not got draws twice: the first pass lists them, they
-  // are rasterised on several threads at once, the second pass draws the frame whole. A scene
-  // switch then costs its slowest pictures, not all of them one after the other.
-  struct Miss {
-    Source* source;
-    int w, h;
-    bool mask;
-    bool aspectOnly;  // a small rasterisation that tells a stretched sprite's aspect
-    SDL_Surface* surface = nullptr;
-    // An aspect probe's picture, rasterised by the same worker once the aspect is known
-    // rather than by a later round that waits for the slowest probe first.
+  unsigned serials = 0;
+
+  // A frame never waits for a rasterisation: a picture it has not got goes to the workers as
+  // a job, the frame draws without it (or from another size of it), and a later frame turns
+  // the finished surface into a texture, on this thread, as textures must be.
+  struct Job {
+    std::string name;
+    unsigned serial = 0;
+    Source::Asked key{};
+    std::string svg;  // a copy: the source may be replaced while the job runs
     float boxW = 0.f, boxH = 0.f;
-    bool follow = false, followMask = false;
-    int followW = 0, followH = 0;
-    SDL_Surface* followed = nullptr;
+    bool cover = false, mask = false;
+    float aspect = 0.f;  // 0: a cover job learns it from a small probe first
+    Source::Flat flat = Source::Flat::Unknown;
+    // What came back.
+    float learnt = 0.f;
+    bool detailed = false;  // the probe showed the art is not one colour
+    int rw = 0, rh = 0;     // the request the picture answers
+    SDL_Surface* small = nullptr;
+    SDL_Surface* full = nullptr;
+    std::string error;
+    void release() {
+      SDL_FreeSurface(small);
+      SDL_FreeSurface(full);
+      small = full = nullptr;
+    }
   };
-  Miss& listMiss(Source& s, int w, int h, bool mask, bool aspectOnly) {
-    auto listed = std::find_if(misses.begin(), misses.end(), [&](const Miss& m) {
-      return m.source == &s && m.w == w && m.h == h && m.mask == mask && m.aspectOnly == aspectOnly;
-    });
-    if (listed != misses.end()) return *listed;
-    return misses.emplace_back(Miss{&s, w, h, mask, aspectOnly});
+
+  /// Runs on a worker: touches nothing of the renderer but the rasterisation count.
+  static void work(Job& j, std::atomic<long>& count) {
+    auto raster = [&](int w, int h, bool mask) {
+      ++count;
+      SDL_Surface* surface = rasteriseText(j.svg, w, h, mask);
+      if (!surface) j.error = IMG_GetError();  // SDL's errors are per thread
+      return surface;
+    };
+    float aspect = j.aspect;
+    SDL_Surface* probe = nullptr;
+    if (j.cover && aspect <= 0.f) {
+      // A stretched sprite is rasterised to cover its box, which needs its aspect: a small
+      // rasterisation tells it, rather than a full-size one thrown away.
+      if (!(probe = raster(kAspectProbeSide, kAspectProbeSide, false))) return;
+      aspect = j.learnt = static_cast<float>(probe->w) / static_cast<float>(probe->h);
+    }
+    std::tie(j.rw, j.rh) = request(aspect, j.boxW, j.boxH, j.cover);
+    if (mayBeFlat(j.flat, j.svg, j.rw, j.rh)) {
+      j.detailed = probe && !uniform(probe);
+      if (!j.detailed) {
+        auto [sw, sh] = flatSize(j.rw, j.rh);
+        j.small = raster(sw, sh, j.mask);
+        if (j.small && uniform(j.small)) {
+          SDL_FreeSurface(probe);
+          return;
+        }
+      }
+    }
+    SDL_FreeSurface(probe);
+    j.full = raster(j.rw, j.rh, j.mask);
   }
-  bool collecting = false;
-  std::vector<Miss> misses;
+
+  /// Two to three threads that rasterise jobs in the order asked, those the frame draws first.
+  class Workers {
+   public:
+    ~Workers() { stop(); }
+    void push(Job j, bool ahead, std::atomic<long>& count) {
+      std::lock_guard lock(m_);
+      if (threads_.empty()) {
+        const unsigned n = std::clamp(std::thread::hardware_concurrency() / 2, 2u, 3u);
+        for (unsigned i = 0; i < n; ++i) threads_.emplace_back([this, &count] { run(count); });
+      }
+      (ahead ? ahead_ : now_).push_back(std::move(j));
+      wake_.notify_one();
+    }
+    /// A job asked ahead that the frame now draws joins the drawn ones.
+    void hurry(const std::string& name, unsigned serial, const Source::Asked& key) {
+      std::lock_guard lock(m_);
+      auto it = std::find_if(ahead_.begin(), ahead_.end(),
+                             [&](const Job& j) { return j.serial == serial && j.key == key && j.name == name; });
+      if (it == ahead_.end()) return;
+      now_.push_back(std::move(*it));
+      ahead_.erase(it);
+    }
+    /// Finished jobs in the order they finished, up to about `bytes` of pixels (one at least).
+    std::vector<Job> take(std::size_t bytes) {
+      std::vector<Job> out;
+      std::lock_guard lock(m_);
+      std::size_t taken = 0;
+      while (!done_.empty() && (out.empty() || taken < bytes)) {
+        for (SDL_Surface* surface : {done_.front().small, done_.front().full})
+          if (surface) taken += static_cast<std::size_t>(surface->w) * static_cast<std::size_t>(surface->h) * 4u;
+        out.push_back(std::move(done_.front()));
+        done_.pop_front();
+      }
+      return out;
+    }
+    void waitIdle() {
+      std::unique_lock lock(m_);
+      idle_.wait(lock, [&] { return now_.empty() && ahead_.empty() && busy_ == 0; });
+    }
+    void stop() {
+      {
+        std::lock_guard lock(m_);
+        stopping_ = true;
+        wake_.notify_all();
+      }
+      for (std::thread& t : threads_) t.join();
+      threads_.clear();
+      for (auto* queue : {&now_, &ahead_, &done_}) {
+        for (Job& j : *queue) j.release();
+        queue->clear();
+      }
+    }
+
+   private:
+    void run(std::atomic<long>& count) {
+      std::unique_lock lock(m_);
+      for (;;) {
+        wake_.wait(lock, [&] { return stopping_ || !now_.empty() || !ahead_.empty(); });
+        if (stopping_) return;
+        std::deque<Job>& from = now_.empty() ? ahead_ : now_;
+        Job j = std::move(from.front());
+        from.pop_front();
+        ++busy_;
+        lock.unlock();
+        work(j, count);
+        lock.lock();
+        --busy_;
+        done_.push_back(std::move(j));
+        if (now_.empty() && ahead_.empty() && busy_ == 0) idle_.notify_all();
+      }
+    }
+    std::mutex m_;
+    std::condition_variable wake_, idle_;
+    std::deque<Job> now_, ahead_, done_;
+    int busy_ = 0;
+    bool stopping_ = false;
+    std::vector<std::thread> threads_;
+  };
+  Workers workers;
+  bool complete = false;      // every frame waits for its pictures
+  bool askingAhead = false;   // the sprite asked for is not drawn yet
+  int missing = 0;            // pictures this frame did without
+  int lastMissing = 0;
+  SDL_Surface* brought = nullptr;  // a finished small rasterisation, for flatPicture to take
+  static constexpr std::size_t kUploadBytes = 6u << 20;  // of new textures a frame, about
   std::size_t pictureBytes = 0;
   std::size_t pictureCount = 0;
   int libraryVersion = -1;
@@ -191,6 +321,7 @@ struct SdlRenderer::Impl {
   }
 
   ~Impl() {
+    workers.stop();
     for (auto& [name, s] : sources)
       for (Picture& p : s.pictures) SDL_DestroyTexture(p.texture);
     for (auto& [k, t] : texts)
@@ -253,11 +384,6 @@ struct SdlRenderer::Impl {
     return true;
   }
 
-  SDL_Surface* rasterise(const Source& s, int w, int h, bool mask) {
-    ++rasterizations;
-    return rasteriseText(s.svg, w, h, mask);
-  }
-
   /// Touches nothing of the renderer, so any thread may call it.
   static SDL_Surface* rasteriseText(const std::string& svg, int w, int h, bool mask) {
     SDL_RWops* rw = SDL_RWFromConstMem(svg.data(), static_cast<int>(svg.size()));
@@ -299,10 +425,14 @@ struct SdlRenderer::Impl {
     return {std::max(1, static_cast<int>(rw * shrink)), std::max(1, static_cast<int>(rh * shrink))};
   }
 
-  /// A texture of the sprite for a box of w × h screen pixels, or nullptr (warned once).
+  /// A texture of the sprite for a box of w × h screen pixels, or nullptr (warned once, or
+  /// not made yet). One not made yet is asked for and, meanwhile, another size stands in.
   Picture* picture(const std::string& name, float w, float h, bool cover, bool mask = false) {
     auto it = sources.find(std::string_view(name));
-    if (it == sources.end()) it = sources.emplace(name, Source{}).first;
+    if (it == sources.end()) {
+      it = sources.emplace(name, Source{}).first;
+      it->second.serial = ++serials;
+    }
     Source& s = it->second;
     if (s.failed) return nullptr;
     if (!s.loaded && !loadSource(name, s)) {
@@ -310,18 +440,8 @@ struct SdlRenderer::Impl {
       return nullptr;
     }
     if (cover && s.aspect <= 0.f) {
-      if (collecting) {
-        Miss& probe = listMiss(s, kAspectProbeSide, kAspectProbeSide, false, true);
-        // Art that may be one colour waits for the next round, where it gets its small texture.
-        if (!probe.follow && (s.flat == Source::Flat::No || s.svg.size() > kFlatTextMax)) {
-          probe.follow = true;
-          probe.boxW = w;
-          probe.boxH = h;
-          probe.followMask = mask;
-        }
-        return nullptr;
-      }
-      learnAspect(s);
+      ask(name, s, {0, 0, mask, true}, w, h, cover);
+      return nullptr;
     }
     auto [rw, rh] = request(s.aspect, w, h, cover);
     for (Picture& p : s.pictures)
@@ -329,52 +449,91 @@ struct SdlRenderer::Impl {
         p.lastUsed = now;
         return &p;
       }
-    if (Picture* flat = flatPicture(s, rw, rh, mask)) return flat;
-    if (collecting) {
-      listMiss(s, rw, rh, mask, false);
-      return nullptr;
-    }
-    SDL_Surface* surface = rasterise(s, rw, rh, mask);
-    if (surface && s.aspect <= 0.f) {
-      s.aspect = static_cast<float>(surface->w) / static_cast<float>(surface->h);
-      if (cover) {
-        auto [cw, ch] = request(s.aspect, w, h, cover);
-        if (cw != rw || ch != rh) {
-          for (Picture& p : s.pictures)
-            if (p.reqW == cw && p.reqH == ch && p.mask == mask) {
-              SDL_FreeSurface(surface);
-              p.lastUsed = now;
-              return &p;
-            }
-          SDL_FreeSurface(surface);
-          rw = cw;
-          rh = ch;
-          surface = rasterise(s, rw, rh, mask);
-        }
-      }
-    }
-    if (!surface) {
-      warnOnce(name, "sprite '" + name + "' could not be rasterised (" + IMG_GetError() + "); it is not drawn");
-      s.failed = true;
-      return nullptr;
-    }
-    if (!keepRasterised(s, rw, rh, mask, surface)) {
-      warnOnce(name, "sprite '" + name + "' could not become a texture (" + SDL_GetError() + "); it is not drawn");
-      s.failed = true;
-      return nullptr;
-    }
-    return &s.pictures.back();
+    ask(name, s, {rw, rh, mask, false}, w, h, cover);
+    return askingAhead ? nullptr : standIn(s, rw, rh, mask);
   }
 
-  /// A stretched sprite is rasterised to cover its box, which needs its aspect: a small
-  /// rasterisation tells it, rather than a full-size one thrown away.
-  static constexpr int kAspectProbeSide = 128;
-  void learnAspect(Source& s) {
-    if (SDL_Surface* probe = rasterise(s, kAspectProbeSide, kAspectProbeSide, false)) {
-      s.aspect = static_cast<float>(probe->w) / static_cast<float>(probe->h);
-      SDL_FreeSurface(probe);
+  void ask(const std::string& name, Source& s, Source::Asked key, float w, float h, bool cover) {
+    if (!askingAhead) ++missing;
+    if (std::find(s.asked.begin(), s.asked.end(), key) != s.asked.end()) {
+      if (!askingAhead) workers.hurry(name, s.serial, key);
+      return;
+    }
+    s.asked.push_back(key);
+    Job j;
+    j.name = name;
+    j.serial = s.serial;
+    j.key = key;
+    j.svg = s.svg;
+    j.boxW = w;
+    j.boxH = h;
+    j.cover = cover;
+    j.mask = key.mask;
+    j.aspect = s.aspect;
+    j.flat = s.flat;
+    workers.push(std::move(j), askingAhead, rasterizations);
+  }
+
+  /// The held picture of the source nearest in size to rw × rh, drawn scaled until that one is made.
+  Picture* standIn(Source& s, int rw, int rh, bool mask) {
+    Picture* best = nullptr;
+    double bestGap = 0.0;
+    for (Picture& p : s.pictures) {
+      if (p.mask != mask) continue;
+      const double gap = std::fabs(std::log(static_cast<double>(p.reqW) * p.reqH / (static_cast<double>(rw) * rh)));
+      if (!best || gap < bestGap) best = &p, bestGap = gap;
+    }
+    if (best) best->lastUsed = now;
+    return best;
+  }
+
+  /// Finished jobs become pictures, up to `bytes` of new textures.
+  void collect(std::size_t bytes) {
+    for (Job& j : workers.take(bytes)) {
+      auto it = sources.find(std::string_view(j.name));
+      if (it == sources.end() || it->second.serial != j.serial) {
+        j.release();
+        continue;
+      }
+      Source& s = it->second;
+      std::erase(s.asked, j.key);
+      if (j.learnt > 0.f && s.aspect <= 0.f) s.aspect = j.learnt;
+      if (j.detailed) s.flat = Source::Flat::No;
+      if (!j.small && !j.full) {
+        warnOnce(j.name, "sprite '" + j.name + "' could not be rasterised (" + j.error + "); it is not drawn");
+        s.failed = true;
+        continue;
+      }
+      if (j.small) {
+        brought = j.small;
+        j.small = nullptr;
+        const bool flat = flatPicture(s, j.rw, j.rh, j.mask) != nullptr;
+        SDL_FreeSurface(takeBrought());  // when flatPicture did not want it
+        if (flat) {
+          j.release();
+          continue;
+        }
+      }
+      // A one-colour guess that did not hold is simply asked again by the next frame.
+      if (!j.full) continue;
+      if (s.aspect <= 0.f) s.aspect = static_cast<float>(j.full->w) / static_cast<float>(j.full->h);
+      const bool kept = keepNew(s, j.rw, j.rh, j.mask, j.full);
+      j.full = nullptr;
+      if (!kept) {
+        warnOnce(j.name, "sprite '" + j.name + "' could not become a texture (" + SDL_GetError() + "); it is not drawn");
+        s.failed = true;
+      }
     }
   }
+
+  /// The small rasterisation of a flat picture: the one a job brought, if any.
+  SDL_Surface* takeBrought() {
+    SDL_Surface* surface = brought;
+    brought = nullptr;
+    return surface;
+  }
+
+  static constexpr int kAspectProbeSide = 128;
 
   /// Files `surface` (freed) as the source's picture for the request rw × rh.
   bool keepRasterised(Source& s, int rw, int rh, bool mask, SDL_Surface* surface) {
@@ -470,12 +629,18 @@ struct SdlRenderer::Impl {
   /// the requested size; nullptr when the source has any detail (found once, from a small
   /// rasterisation) or the request is small anyway.
   static constexpr std::size_t kFlatTextMax = 2048;  // detail-free art is short; long text is not probed
-  Picture* flatPicture(Source& s, int rw, int rh, bool mask) {
-    constexpr int kFlatSide = 64;
-    if (s.flat == Source::Flat::No || std::max(rw, rh) <= kFlatSide || s.svg.size() > kFlatTextMax) return nullptr;
+  static constexpr int kFlatSide = 64;
+  static bool mayBeFlat(Source::Flat flat, const std::string& svg, int rw, int rh) {
+    return flat != Source::Flat::No && std::max(rw, rh) > kFlatSide && svg.size() <= kFlatTextMax;
+  }
+  static std::pair<int, int> flatSize(int rw, int rh) {
     const double k = static_cast<double>(std::max(rw, rh)) / kFlatSide;
-    const int sw = std::max(1, static_cast<int>(std::ceil(rw / k))), sh = std::max(1, static_cast<int>(std::ceil(rh / k)));
-    SDL_Surface* small = rasterise(s, sw, sh, mask);
+    return {std::max(1, static_cast<int>(std::ceil(rw / k))), std::max(1, static_cast<int>(std::ceil(rh / k)))};
+  }
+  Picture* flatPicture(Source& s, int rw, int rh, bool mask) {
+    if (!mayBeFlat(s.flat, s.svg, rw, rh)) return nullptr;
+    const double k = static_cast<double>(std::max(rw, rh)) / kFlatSide;
+    SDL_Surface* small = takeBrought();
     if (!small) return nullptr;
     if (s.flat == Source::Flat::Unknown) s.flat = uniform(small) ? Source::Flat::Yes : Source::Flat::No;
     if (s.flat == Source::Flat::No) {
@@ -796,6 +961,10 @@ struct SdlRenderer::Impl {
     Vec2 toScreen(Vec2 world) const { return camera->worldToScreen(world, w, h); }
     /// Whether a box centred at `c` with half extents (hx, hy) touches the screen.
     bool visible(Vec2 c, float hx, float hy) const { return c.x + hx >= 0 && c.x - hx <= w && c.y + hy >= 0 && c.y - hy <= h; }
+    /// Within half a screen of it: what the view may meet next.
+    bool near(Vec2 c, float hx, float hy) const {
+      return c.x + hx >= -w / 2.f && c.x - hx <= 1.5f * w && c.y + hy >= -h / 2.f && c.y - hy <= 1.5f * h;
+    }
   };
 
   static Color lit(Color c, Color light) { return {c.r * light.r, c.g * light.g, c.b * light.b, c.a}; }
@@ -895,7 +1064,10 @@ struct SdlRenderer::Impl {
     float angle = -t.rotation();  // counter-clockwise in the world, clockwise for SDL
     float rad = angle * kPi / 180.f, ca = std::fabs(std::cos(rad)), sa = std::fabs(std::sin(rad));
     if (!finite(centre.x) || !finite(centre.y) || !finite(angle)) return;
-    if (!v.visible(centre, (w * ca + h * sa) / 2.f, (w * sa + h * ca) / 2.f)) return;
+    if (!v.visible(centre, (w * ca + h * sa) / 2.f, (w * sa + h * ca) / 2.f)) {
+      if (v.near(centre, (w * ca + h * sa) / 2.f, (w * sa + h * ca) / 2.f)) askAhead(s.sprite, w, h, shader);
+      return;
+    }
     SDL_FRect dst{centre.x - w / 2.f, centre.y - h / 2.f, w, h};
     if (shader == Shader::SkyGradient) {
       SDL_Texture* mask = nullptr;
@@ -917,6 +1089,14 @@ struct SdlRenderer::Impl {
     if (!p) return;
     setMods(p->texture, c, s.additive ? SDL_BLENDMODE_ADD : SDL_BLENDMODE_BLEND);
     drawPicture(*p, dst, angle, (flipH ? SDL_FLIP_HORIZONTAL : 0) | (flipV ? SDL_FLIP_VERTICAL : 0));
+  }
+
+  /// Art about to come into view is made before it does.
+  void askAhead(const std::string& sprite, float w, float h, Shader shader) {
+    if (sprite.empty() || shader == Shader::Blur) return;
+    askingAhead = true;
+    picture(sprite, w, h, true, shader == Shader::SkyGradient);
+    askingAhead = false;
   }
 
   SDL_Texture* glowTexture() {
@@ -1327,67 +1507,30 @@ struct SdlRenderer::Impl {
   }
 
   void render(World& world, int pixelW, int pixelH, float worldScale) {
-    // Up to two listing passes: the second finds the pictures of stretched sprites whose
-    // aspect the first one learnt. The last pass draws whatever is still missing itself.
-    for (int pass = 0; pass < 3; ++pass) {
-      collecting = pass < 2;
-      misses.clear();
+    collect(complete ? SIZE_MAX : kUploadBytes);
+    renderPass(world, pixelW, pixelH, worldScale);
+    // A frame that must be whole waits for its jobs and draws again: a second pass has them
+    // all, a third covers a picture asked only once another was made.
+    for (int pass = 0; complete && missing > 0 && pass < 2; ++pass) {
+      workers.waitIdle();
+      collect(SIZE_MAX);
       renderPass(world, pixelW, pixelH, worldScale);
-      if (!collecting || misses.empty()) break;
-      rasteriseMisses();
     }
-    collecting = false;
-  }
-
-  void rasteriseMisses() {
-    const unsigned cores = std::max(1u, std::thread::hardware_concurrency());
-    const std::size_t workers = std::min<std::size_t>({misses.size(), cores, 4});
-    std::atomic<std::size_t> next{0};
-    auto work = [this, &next] {
-      for (std::size_t i = next++; i < misses.size(); i = next++) {
-        Miss& m = misses[i];
-        m.surface = rasteriseText(m.source->svg, m.w, m.h, m.mask);
-        if (!m.follow || !m.surface) continue;
-        std::tie(m.followW, m.followH) = request(static_cast<float>(m.surface->w) / static_cast<float>(m.surface->h), m.boxW, m.boxH, true);
-        m.followed = rasteriseText(m.source->svg, m.followW, m.followH, m.followMask);
-      }
-    };
-    {
-      std::vector<std::jthread> helpers;
-      for (std::size_t t = 1; t < workers; ++t) helpers.emplace_back(work);
-      work();
-    }
-    // Textures are made on this thread only; a picture that failed is tried again, and
-    // warned about, by the pass that draws.
-    for (Miss& m : misses) {
-      ++rasterizations;
-      if (!m.surface) continue;
-      Source& s = *m.source;
-      if (m.aspectOnly) {
-        s.aspect = static_cast<float>(m.surface->w) / static_cast<float>(m.surface->h);
-        SDL_FreeSurface(m.surface);
-        if (m.followed) {
-          ++rasterizations;
-          keepNew(s, m.followW, m.followH, m.followMask, m.followed);
-        }
-        continue;
-      }
-      if (s.aspect <= 0.f) s.aspect = static_cast<float>(m.surface->w) / static_cast<float>(m.surface->h);
-      keepNew(s, m.w, m.h, m.mask, m.surface);
-    }
-    misses.clear();
+    lastMissing = missing;
   }
 
   /// Files a rasterised picture for the request rw × rh, unless one is there (`surface` freed).
-  void keepNew(Source& s, int rw, int rh, bool mask, SDL_Surface* surface) {
+  bool keepNew(Source& s, int rw, int rh, bool mask, SDL_Surface* surface) {
     const bool held = std::any_of(s.pictures.begin(), s.pictures.end(),
                                   [&](const Picture& p) { return p.reqW == rw && p.reqH == rh && p.mask == mask; });
-    if (held) SDL_FreeSurface(surface);
-    else keepRasterised(s, rw, rh, mask, surface);
+    if (!held) return keepRasterised(s, rw, rh, mask, surface);
+    SDL_FreeSurface(surface);
+    return true;
   }
 
   void renderPass(World& world, int pixelW, int pixelH, float worldScale) {
     now = secondsNow();
+    missing = 0;
     if (int v = SpriteLibrary::version(); v != libraryVersion) {
       if (libraryVersion >= 0) dropChangedGenerated();
       libraryVersion = v;
@@ -1431,6 +1574,10 @@ SdlRenderer::SdlRenderer(SDL_Renderer* renderer, std::filesystem::path assetsDir
 SdlRenderer::~SdlRenderer() = default;
 
 void SdlRenderer::render(World& world, int pixelW, int pixelH, float worldScale) { impl_->render(world, pixelW, pixelH, worldScale); }
+
+void SdlRenderer::setCompleteFrames(bool complete) { impl_->complete = complete; }
+
+int SdlRenderer::picturesPending() const { return impl_->lastMissing; }
 
 SdlRenderer::Stats SdlRenderer::stats() const {
   Stats s;

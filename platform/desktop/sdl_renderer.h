@@ -1,7 +1,8 @@
 #pragma once
 // Draws the world (camera, meshes, SVG sprites, particles, 2D lights) and then the UI into an
 // SDL_Renderer. Cameras with a target texture draw into it first. Pictures are rasterised at
-// the size they show at and kept in caches.
+// the size they show at and kept in caches; they are rasterised on the renderer's own worker
+// threads, so a frame never waits for one unless asked to.
 #include <cstddef>
 #include <cstdint>
 #include <filesystem>
@@ -24,6 +25,14 @@ class SdlRenderer {
   /// Below 1, `worldScale` draws the world at that fraction of the pixels and scales it up
   /// (cheaper, softer); the UI is drawn at full resolution over it so text stays sharp.
   void render(World& world, int pixelW, int pixelH, float worldScale = 1.f);
+
+  /// With this on, every frame waits for the pictures it needs and draws them all (a
+  /// screenshot, a test reading pixels). Off, a frame draws a picture that is not made yet
+  /// from another size of it, or leaves it out, and a later frame has it.
+  void setCompleteFrames(bool complete);
+  /// How many of the last frame's draws lacked their picture (asked for, not made yet); 0
+  /// once it drew them all.
+  int picturesPending() const;
 
   struct Stats {
     long rasterizations = 0;      // SVG rasterisations since the renderer was made

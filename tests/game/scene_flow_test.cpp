@@ -72,6 +72,37 @@ TEST_F(SceneFlow, CoverIsShutWhenTheLoadStartsAndOpensOnTheNextScene) {
   EXPECT_FALSE(coverPicture()->activeSelf()) << "an open cover draws nothing";
 }
 
+// A window still making the new scene's pictures keeps the cover shut over it, a second at
+// most; where nothing draws (headless) it opens at once.
+TEST_F(SceneFlow, TheCoverOpensOnceTheNewSceneIsDrawnWithItsPictures) {
+  struct Case {
+    const char* name;
+    bool drawing;          // a renderer draws each frame
+    float picturesUntil;   // seconds after the switch it stops reporting pictures pending (< 0: never)
+    float opensAfter;      // seconds after the switch the cover starts to open
+  };
+  for (const Case& c : {Case{"headless", false, -1.f, 0.f}, Case{"pictures made", true, 0.3f, 0.3f},
+                        Case{"pictures never made", true, -1.f, 1.f}}) {
+    SCOPED_TRACE(c.name);
+    SetUp();
+    toMainScene();
+    engine::Display& display = rt->display();
+    float sinceSwitch = -1.f;
+    if (c.drawing) {
+      world().onRenderPhase = [&](engine::World&) {
+        display.picturesPending = c.picturesUntil >= 0.f && sinceSwitch >= c.picturesUntil ? 0 : 4;
+        ++display.framesDrawn;
+      };
+      frames(1);
+    }
+    loader()->LoadScene("Settings");
+    ASSERT_GE(secondsUntilScene("Settings"), 0.f);
+    for (sinceSwitch = 0.f; cover()->currentClip() == "Close" && sinceSwitch < 3.f; sinceSwitch += app::kHeadlessFrame) frames(1);
+    EXPECT_EQ(cover()->currentClip(), "Reveal");
+    EXPECT_NEAR(sinceSwitch, c.opensAfter, 2.5f * app::kHeadlessFrame);
+  }
+}
+
 TEST_F(SceneFlow, MusicKeepsPlayingAcrossTheSwitchAndHomeOpensOnTheHomeScreen) {
   toMainScene();
   ASSERT_TRUE(musicPlaying("Idle"));

@@ -246,7 +246,7 @@ TEST_P(DesktopDriverScreenshot, SavesTheWholeWindow) {
                                ("aerostat_driver_shot_" + std::to_string(static_cast<int>(GetParam() * 100)) + ".png");
   std::filesystem::remove(file);
   runtime_.display().resolutionScale = GetParam();
-  options_.quitAfterSeconds = 0.2;
+  options_.quitAfterSeconds = 0.0;  // the first frame: its pictures are made for it
   options_.screenshot = file;
   ASSERT_EQ(runDesktop(runtime_, options_), 0);
 

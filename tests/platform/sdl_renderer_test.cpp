@@ -4,6 +4,7 @@
 #include <SDL.h>
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <cmath>
 #include <cstdlib>
 #include <filesystem>
@@ -13,6 +14,7 @@
 #include <optional>
 #include <ostream>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "platform/core/log.h"
@@ -69,7 +71,13 @@ class SdlRendererTest : public ::testing::Test {
     ASSERT_NE(surface_, nullptr);
     sdl_ = SDL_CreateSoftwareRenderer(surface_);
     ASSERT_NE(sdl_, nullptr) << SDL_GetError();
-    renderer_ = std::make_unique<SdlRenderer>(sdl_, std::filesystem::temp_directory_path());
+    useRenderer(std::filesystem::temp_directory_path());
+  }
+
+  /// Frames here are whole unless a test asks otherwise: each draws every picture it needs.
+  void useRenderer(const std::filesystem::path& assets, bool complete = true) {
+    renderer_ = std::make_unique<SdlRenderer>(sdl_, assets);
+    renderer_->setCompleteFrames(complete);
   }
 
   void TearDown() override {
@@ -906,7 +914,7 @@ TEST_F(SdlRendererTest, SpriteFromAssetsFolder) {
   {
     std::ofstream(dir / "ui" / "square.svg") << squareSvg("#0000ff");
   }
-  renderer_ = std::make_unique<SdlRenderer>(sdl_, dir);
+  useRenderer(dir);
   camera();
   sprite("ui/square.svg", {});
   draw();
@@ -929,6 +937,113 @@ TEST_F(SdlRendererTest, SmallSizeChangesReuseTheRasterisedPicture) {
   draw();
   EXPECT_GT(renderer_->stats().rasterizations, first);
   EXPECT_LE(renderer_->stats().pictureBytes, SdlRenderer::kPictureBudget);
+}
+
+// --- pictures made off the frame
+
+const char* const kHalvesSvg =
+    "<svg xmlns='http://www.w3.org/2000/svg' width='16' height='16' viewBox='0 0 16 16'>"
+    "<rect width='8' height='16' fill='#ff0000'/><rect x='8' width='8' height='16' fill='#0000ff'/></svg>";
+
+// As the game's window draws: a frame never waits for a rasterisation.
+class SdlRendererAsync : public SdlRendererTest {
+ protected:
+  void SetUp() override {
+    SdlRendererTest::SetUp();
+    useRenderer(std::filesystem::temp_directory_path(), false);
+    SpriteLibrary::registerSvg("gen:test/halves", kHalvesSvg);
+  }
+  /// Draws frames until `done` holds (false if it never does within a few seconds).
+  bool drawUntil(const std::function<bool()>& done) {
+    for (int i = 0; i < 3000; ++i) {
+      draw();
+      if (done()) return true;
+      std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+    return false;
+  }
+  bool drawUntilNothingPending() {
+    return drawUntil([&] { return renderer_->picturesPending() == 0; });
+  }
+};
+
+TEST_F(SdlRendererAsync, ANewPictureIsLeftOutUntilItIsMadeThenDrawn) {
+  camera();
+  sprite("gen:test/halves", {});
+  draw();
+  EXPECT_TRUE(near(at(150, 90), rgb(kSky))) << "the first frame did not wait for it";
+  EXPECT_EQ(renderer_->picturesPending(), 1);
+  ASSERT_TRUE(drawUntilNothingPending());
+  EXPECT_TRUE(near(at(150, 90), kRed));
+  EXPECT_TRUE(near(at(170, 90), kBlue));
+}
+
+TEST_F(SdlRendererAsync, AnotherSizeOfThePictureStandsInUntilTheSharpOneIsMade) {
+  camera();
+  auto& s = sprite("gen:test/halves", {});
+  ASSERT_TRUE(drawUntilNothingPending());
+  const long made = renderer_->stats().rasterizations;
+  s.size = {6.f, 6.f};  // 108 px: x 106..214
+  draw();
+  EXPECT_EQ(renderer_->picturesPending(), 1);
+  EXPECT_TRUE(near(at(115, 90), kRed)) << "the small picture, scaled to the new box";
+  EXPECT_TRUE(near(at(205, 90), kBlue));
+  ASSERT_TRUE(drawUntilNothingPending());
+  EXPECT_GT(renderer_->stats().rasterizations, made);
+  EXPECT_TRUE(near(at(115, 90), kRed));
+}
+
+// Half a screen of margin: what scrolls in next is ready when it arrives, what is far off is not made.
+TEST_F(SdlRendererAsync, ArtJustOutOfViewIsMadeBeforeItComesIn) {
+  camera();
+  auto& soon = sprite("gen:test/halves", {11.f, 0.f});  // the view ends at 8.9
+  sprite("gen:test/blue", {40.f, 0.f});
+  draw();
+  EXPECT_EQ(renderer_->picturesPending(), 0) << "nothing drawn lacks its picture";
+  ASSERT_TRUE(drawUntil([&] { return renderer_->stats().pictures == 1; }));
+  soon.gameObject().transform.localPosition = {0.f, 0.f};
+  draw();
+  EXPECT_EQ(renderer_->picturesPending(), 0);
+  EXPECT_TRUE(near(at(150, 90), kRed));
+  EXPECT_EQ(renderer_->stats().pictures, 1u) << "the far sprite's picture was never made";
+}
+
+TEST_F(SdlRendererAsync, ArtReplacedWhileItIsMadeShowsTheNewArt) {
+  camera();
+  SpriteLibrary::registerSvg("gen:test/swapping", squareSvg("#ff0000"));
+  sprite("gen:test/swapping", {});
+  draw();
+  SpriteLibrary::registerSvg("gen:test/swapping", squareSvg("#0000ff"));
+  ASSERT_TRUE(drawUntilNothingPending());
+  for (int i = 0; i < 20; ++i) draw();  // a late result of the old art would land by now
+  EXPECT_TRUE(near(at(160, 90), kBlue));
+}
+
+// A picture that cannot be made must not hold anything waiting for the frame to be whole.
+TEST_F(SdlRendererAsync, ArtThatCannotBeMadeIsWarnedOnceAndNoLongerAwaited) {
+  camera();
+  SpriteLibrary::registerSvg("gen:test/broken", "<svg xmlns='http://www.w3.org/2000/svg' width='0' height='0'></svg>");
+  sprite("gen:test/broken", {});
+  log::setQuiet(true);
+  log::Capture capture;
+  const bool settled = drawUntilNothingPending();
+  for (int i = 0; i < 5; ++i) draw();
+  log::setQuiet(false);
+  EXPECT_TRUE(settled);
+  int warnings = 0;
+  for (const std::string& line : capture.lines()) warnings += line.find("gen:test/broken") != std::string::npos;
+  EXPECT_EQ(warnings, 1);
+  EXPECT_EQ(countLit(rgb(kSky)), 0);
+}
+
+// Run under the sanitizers, this finds a surface left behind or a worker outliving the renderer.
+TEST_F(SdlRendererAsync, DestroyingTheRendererWithPicturesStillBeingMadeIsClean) {
+  camera();
+  for (int i = 0; i < 12; ++i) sprite("gen:test/halves", {-8.f + 1.5f * static_cast<float>(i), 0.f}, {1.f + i, 1.f + i});
+  sprite("gen:test/blue", {12.f, 0.f}, {5.f, 5.f});  // asked ahead
+  draw();
+  EXPECT_GT(renderer_->picturesPending(), 0);
+  renderer_.reset();
 }
 
 // --- labels
