@@ -96,6 +96,30 @@ std::vector<std::uint8_t> wavFile(const std::vector<std::int16_t>& samples, int 
   return out;
 }
 
+/// The clip as a chunk in the device's own format, its buffer exactly the size it needs, or
+/// null when the device's rate or format is not the clip's. SDL_mixer's own conversion keeps
+/// the buffer it converted in, four times the clip's size for a mono clip on a stereo
+/// device: for the game's music that was 17 MB instead of 8.
+Mix_Chunk* chunkInDeviceFormat(const std::vector<std::int16_t>& samples, int rate, int channels) {
+  int deviceRate = 0, deviceChannels = 0;
+  Uint16 format = 0;
+  if (Mix_QuerySpec(&deviceRate, &format, &deviceChannels) == 0 || deviceRate != rate || format != AUDIO_S16SYS) return nullptr;
+  if (channels < 1 || channels > 2 || deviceChannels < 1 || deviceChannels > 2) return nullptr;
+  const std::size_t frames = samples.size() / static_cast<std::size_t>(channels);
+  const std::size_t bytes = frames * static_cast<std::size_t>(deviceChannels) * sizeof(std::int16_t);
+  if (frames == 0 || bytes > 0xffffffffu) return nullptr;
+  auto* buffer = static_cast<std::int16_t*>(SDL_malloc(bytes));
+  if (!buffer) return nullptr;
+  framesForDevice(samples.data(), frames, channels, buffer, deviceChannels);
+  Mix_Chunk* chunk = Mix_QuickLoad_RAW(reinterpret_cast<Uint8*>(buffer), static_cast<Uint32>(bytes));
+  if (!chunk) {
+    SDL_free(buffer);
+    return nullptr;
+  }
+  chunk->allocated = 1;  // Mix_FreeChunk frees the buffer with the chunk
+  return chunk;
+}
+
 class SdlAudioDevice final : public AudioDevice {
  public:
   SdlAudioDevice() { allocated_ = Mix_AllocateChannels(-1); }
@@ -233,10 +257,14 @@ class SdlAudioDevice final : public AudioDevice {
     }
     dropExpired();
     const float quantized = step == 0 ? 1.f : static_cast<float>(std::exp2(step / 120.0));
-    const std::vector<std::uint8_t> wav =
-        step == 0 ? wavFile(clip->samples, clip->sampleRate, clip->channels)
-                  : wavFile(resample(*clip, quantized), clip->sampleRate, clip->channels);
-    Mix_Chunk* chunk = Mix_LoadWAV_RW(SDL_RWFromConstMem(wav.data(), static_cast<int>(wav.size())), 1);
+    std::vector<std::int16_t> shifted;
+    if (step != 0) shifted = resample(*clip, quantized);
+    const std::vector<std::int16_t>& samples = step == 0 ? clip->samples : shifted;
+    Mix_Chunk* chunk = chunkInDeviceFormat(samples, clip->sampleRate, clip->channels);
+    if (!chunk) {
+      const std::vector<std::uint8_t> wav = wavFile(samples, clip->sampleRate, clip->channels);
+      chunk = Mix_LoadWAV_RW(SDL_RWFromConstMem(wav.data(), static_cast<int>(wav.size())), 1);
+    }
     if (!chunk) {
       log::warning(std::string("audio: cannot convert '") + clip->name + "': " + Mix_GetError());
       return nullptr;
@@ -266,6 +294,18 @@ class SdlAudioDevice final : public AudioDevice {
 };
 
 }  // namespace
+
+void framesForDevice(const std::int16_t* in, std::size_t frames, int inChannels, std::int16_t* out, int outChannels) {
+  for (std::size_t f = 0; f < frames; ++f) {
+    if (inChannels == outChannels) {
+      for (int c = 0; c < outChannels; ++c) out[f * outChannels + c] = in[f * inChannels + c];
+    } else if (inChannels == 1) {
+      out[f * 2] = out[f * 2 + 1] = in[f];
+    } else {
+      out[f] = static_cast<std::int16_t>((static_cast<int>(in[f * 2]) + static_cast<int>(in[f * 2 + 1])) / 2);
+    }
+  }
+}
 
 std::unique_ptr<AudioDevice> makeSdlAudioDevice() {
   if (g_deviceOpen.exchange(true)) {

@@ -287,5 +287,56 @@ TEST(SdlAudioDevice, OpensOnTheDummyDriverOrDeclines) {
   EXPECT_TRUE(again->isPlaying(w));
 }
 
+// The mixer plays exactly the clip: each sample on both sides of a stereo device, in a buffer
+// the clip's size (SDL_mixer's own conversion scaled samples by 32767/32768 and kept a buffer
+// four times as big).
+TEST(SdlAudioDevice, AClipPlaysAsItsOwnSamplesInABufferItsSize) {
+  setenv("SDL_AUDIODRIVER", "dummy", 1);
+  auto device = makeSdlAudioDevice();
+  if (!device) GTEST_SKIP() << "no audio device could be opened";
+  int rate = 0, channels = 0;
+  Uint16 format = 0;
+  Mix_QuerySpec(&rate, &format, &channels);
+  auto loud = std::make_shared<AudioClip>(*tone(0.5f));
+  loud->samples[0] = -32768;
+  loud->samples[1] = 32767;
+  const ClipPtr clip = loud;
+  const auto v = device->createVoice();
+  device->play(v, clip, 1.f, 1.f, true);
+  ASSERT_TRUE(device->isPlaying(v));
+  if (rate != clip->sampleRate || format != AUDIO_S16SYS || channels != 2) GTEST_SKIP() << "the device is not 16-bit stereo at the clip's rate";
+  const Mix_Chunk* chunk = nullptr;
+  for (int c = 0, n = Mix_AllocateChannels(-1); c < n && !chunk; ++c)
+    if (Mix_Playing(c)) chunk = Mix_GetChunk(c);
+  ASSERT_NE(chunk, nullptr);
+  ASSERT_EQ(chunk->alen, clip->samples.size() * 2 * sizeof(std::int16_t));
+  const auto* played = reinterpret_cast<const std::int16_t*>(chunk->abuf);
+  for (std::size_t i = 0; i < clip->samples.size(); ++i) {
+    ASSERT_EQ(played[2 * i], clip->samples[i]) << "left, sample " << i;
+    ASSERT_EQ(played[2 * i + 1], clip->samples[i]) << "right, sample " << i;
+  }
+}
+
+TEST(SdlAudioDevice, FramesAreSpreadOrFoldedForTheDevicesChannels) {
+  struct Case {
+    const char* name;
+    std::vector<std::int16_t> in;
+    int inChannels, outChannels;
+    std::vector<std::int16_t> out;
+  };
+  const Case cases[] = {
+      {"mono on stereo", {-32768, 5, 32767}, 1, 2, {-32768, -32768, 5, 5, 32767, 32767}},
+      {"stereo on mono", {-32768, -32768, 32767, 32767, 100, -101, 3, 4}, 2, 1, {-32768, 32767, 0, 3}},
+      {"mono on mono", {1, -2, 3}, 1, 1, {1, -2, 3}},
+      {"stereo on stereo", {1, -2, 3, -4}, 2, 2, {1, -2, 3, -4}},
+  };
+  for (const Case& c : cases) {
+    const std::size_t frames = c.in.size() / static_cast<std::size_t>(c.inChannels);
+    std::vector<std::int16_t> out(frames * static_cast<std::size_t>(c.outChannels), 1234);
+    framesForDevice(c.in.data(), frames, c.inChannels, out.data(), c.outChannels);
+    EXPECT_EQ(out, c.out) << c.name;
+  }
+}
+
 }  // namespace
 }  // namespace engine
