@@ -196,7 +196,11 @@ struct SdlRenderer::Impl {
       std::lock_guard lock(m_);
       if (threads_.empty()) {
         const unsigned n = std::clamp(std::thread::hardware_concurrency() / 2, 2u, 3u);
-        for (unsigned i = 0; i < n; ++i) threads_.emplace_back([this, &count] { run(count); });
+        for (unsigned i = 0; i < n; ++i)
+          threads_.emplace_back([this, &count] {
+            run(count);
+            SDL_TLSCleanup();  // a failed rasterisation left its error in SDL's storage for this thread
+          });
       }
       (ahead ? ahead_ : now_).push_back(std::move(j));
       wake_.notify_one();

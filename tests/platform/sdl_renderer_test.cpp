@@ -1022,7 +1022,8 @@ TEST_F(SdlRendererAsync, ArtReplacedWhileItIsMadeShowsTheNewArt) {
 // A picture that cannot be made must not hold anything waiting for the frame to be whole.
 TEST_F(SdlRendererAsync, ArtThatCannotBeMadeIsWarnedOnceAndNoLongerAwaited) {
   camera();
-  SpriteLibrary::registerSvg("gen:test/broken", "<svg xmlns='http://www.w3.org/2000/svg' width='0' height='0'></svg>");
+  // Empty: SDL_image keeps the parsed image of an SVG it rejects, which the sanitizers would blame here.
+  SpriteLibrary::registerSvg("gen:test/broken", "");
   sprite("gen:test/broken", {});
   log::setQuiet(true);
   log::Capture capture;
