@@ -317,12 +317,17 @@ std::unique_ptr<AudioDevice> makeSdlAudioDevice() {
     g_deviceOpen = false;
     return nullptr;
   }
-  if (Mix_OpenAudioDevice(44100, AUDIO_S16SYS, 2, 1024, nullptr, SDL_AUDIO_ALLOW_ANY_CHANGE) != 0) {
+  // Every sound the game makes is mono and none is panned: a mono mix sounds the same on both
+  // speakers (SDL spreads it) at half the mixing and half the memory of stereo chunks.
+  if (Mix_OpenAudioDevice(44100, AUDIO_S16SYS, 1, 1024, nullptr, SDL_AUDIO_ALLOW_ANY_CHANGE) != 0) {
     log::warning(std::string("audio: cannot open an audio device: ") + Mix_GetError());
     SDL_QuitSubSystem(SDL_INIT_AUDIO);
     g_deviceOpen = false;
     return nullptr;
   }
+  // SDL_mixer marks a paused channel with the tick it paused at, and tick 0 reads as not
+  // paused: a pause in SDL's first millisecond would not hold.
+  while (SDL_GetTicks64() == 0) SDL_Delay(1);
   int rate = 0, channels = 0;
   Uint16 format = 0;
   Mix_QuerySpec(&rate, &format, &channels);

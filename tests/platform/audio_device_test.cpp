@@ -287,9 +287,9 @@ TEST(SdlAudioDevice, OpensOnTheDummyDriverOrDeclines) {
   EXPECT_TRUE(again->isPlaying(w));
 }
 
-// The mixer plays exactly the clip: each sample on both sides of a stereo device, in a buffer
-// the clip's size (SDL_mixer's own conversion scaled samples by 32767/32768 and kept a buffer
-// four times as big).
+// The mixer plays exactly the clip (on both sides of a stereo device) from a buffer of just its
+// size: SDL_mixer's own conversion scaled samples by 32767/32768 and kept a buffer up to four
+// times as big.
 TEST(SdlAudioDevice, AClipPlaysAsItsOwnSamplesInABufferItsSize) {
   setenv("SDL_AUDIODRIVER", "dummy", 1);
   auto device = makeSdlAudioDevice();
@@ -304,16 +304,32 @@ TEST(SdlAudioDevice, AClipPlaysAsItsOwnSamplesInABufferItsSize) {
   const auto v = device->createVoice();
   device->play(v, clip, 1.f, 1.f, true);
   ASSERT_TRUE(device->isPlaying(v));
-  if (rate != clip->sampleRate || format != AUDIO_S16SYS || channels != 2) GTEST_SKIP() << "the device is not 16-bit stereo at the clip's rate";
+  if (rate != clip->sampleRate || format != AUDIO_S16SYS || channels < 1 || channels > 2)
+    GTEST_SKIP() << "the device is not 16-bit mono or stereo at the clip's rate";
   const Mix_Chunk* chunk = nullptr;
   for (int c = 0, n = Mix_AllocateChannels(-1); c < n && !chunk; ++c)
     if (Mix_Playing(c)) chunk = Mix_GetChunk(c);
   ASSERT_NE(chunk, nullptr);
-  ASSERT_EQ(chunk->alen, clip->samples.size() * 2 * sizeof(std::int16_t));
+  const auto sides = static_cast<std::size_t>(channels);
+  ASSERT_EQ(chunk->alen, clip->samples.size() * sides * sizeof(std::int16_t));
   const auto* played = reinterpret_cast<const std::int16_t*>(chunk->abuf);
-  for (std::size_t i = 0; i < clip->samples.size(); ++i) {
-    ASSERT_EQ(played[2 * i], clip->samples[i]) << "left, sample " << i;
-    ASSERT_EQ(played[2 * i + 1], clip->samples[i]) << "right, sample " << i;
+  for (std::size_t i = 0; i < clip->samples.size(); ++i)
+    for (std::size_t side = 0; side < sides; ++side) ASSERT_EQ(played[sides * i + side], clip->samples[i]) << "sample " << i << ", side " << side;
+}
+
+// SDL_mixer marks a paused channel with the tick it paused at: a pause at tick 0, just after
+// SDL starts its clock, read as no pause at all.
+TEST(SdlAudioDevice, APauseRightAfterTheMixerOpensHolds) {
+  setenv("SDL_AUDIODRIVER", "dummy", 1);
+  const ClipPtr clip = tone(0.5f);
+  for (int round = 0; round < 20; ++round) {
+    SDL_Quit();  // SDL's clock starts again at 0 with the next subsystem
+    auto device = makeSdlAudioDevice();
+    if (!device) GTEST_SKIP() << "no audio device could be opened";
+    const auto v = device->createVoice();
+    device->play(v, clip, 1.f, 1.f, true);
+    device->pause(v);
+    ASSERT_FALSE(device->isPlaying(v)) << "round " << round;
   }
 }
 
