@@ -31,7 +31,9 @@ void BM_RenderRunFrame(benchmark::State& state) {
       renderer.render(rt->world(), kW, kH, scale);
       SDL_RenderPresent(sdl);  // runs the queued drawing, as a displayed frame does
     };
-    for (int i = 0; i < 10; ++i) frame();  // pictures rasterised, caches warm
+    renderer.setCompleteFrames(true);  // pictures rasterised, caches warm
+    for (int i = 0; i < 10; ++i) frame();
+    renderer.setCompleteFrames(false);  // then as the game's window draws
     for (auto _ : state) {
       rt->frame(app::kHeadlessFrame);
       frame();
