@@ -36,26 +36,30 @@ PictureParts findPictureParts(const SDL_Surface* surface) {
   out.held = {0, 0, w, h};
   const SDL_PixelFormat* f = surface->format;
   if (!f || f->BytesPerPixel != 4 || f->Amask == 0 || !surface->pixels) {
-    out.opaque = true;
+    out.opaque = out.opaqueInside = true;
     return out;
   }
   const int cols = (w + kPictureCell - 1) / kPictureCell, rows = (h + kPictureCell - 1) / kPictureCell;
   std::vector<Bounds> cells(static_cast<std::size_t>(cols) * static_cast<std::size_t>(rows), kNothing);
   Bounds all = kNothing;
-  bool opaque = true;
+  bool opaque = true, opaqueInside = true;
   const auto* base = static_cast<const std::uint8_t*>(surface->pixels);
   for (int y = 0; y < h; ++y) {
     const auto* row = reinterpret_cast<const std::uint32_t*>(base + static_cast<std::ptrdiff_t>(y) * surface->pitch);
     Bounds* cellRow = &cells[static_cast<std::size_t>(y / kPictureCell) * static_cast<std::size_t>(cols)];
     for (int x = 0; x < w; ++x) {
       const std::uint32_t a = row[x] & f->Amask;
-      if (a != f->Amask) opaque = false;
+      if (a != f->Amask) {
+        opaque = false;
+        if (x > 0 && y > 0 && x + 1 < w && y + 1 < h) opaqueInside = false;
+      }
       if (a == 0) continue;
       cellRow[x / kPictureCell].add(x, y);
       all.add(x, y);
     }
   }
   out.opaque = opaque;
+  out.opaqueInside = opaqueInside;
   if (all.empty()) {
     out.blank = true;
     out.held = {0, 0, 0, 0};

@@ -12,6 +12,9 @@ struct PictureParts {
   SDL_Rect held{0, 0, 0, 0};    // the part of the picture worth keeping: every visible pixel and a clear rim
   std::vector<SDL_Rect> parts;  // disjoint blocks in `held`'s coordinates to draw; empty: draw `held` whole
   bool opaque = false;          // no pixel lets anything through
+  // None inside its outermost pixels does: art scaled to a size its shape does not divide
+  // evenly leaves a part-covered last row, which must not stop a full-screen cover counting.
+  bool opaqueInside = false;
   bool blank = false;           // nothing shows at all
 };
 

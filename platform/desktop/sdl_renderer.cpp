@@ -119,6 +119,7 @@ struct SdlRenderer::Impl {
     // big one, and a full-screen one costs a long rasterisation and megabytes for nothing.
     enum class Flat { Unknown, Yes, No } flat = Flat::Unknown;
     std::vector<Picture> pictures;
+    bool opaque = false;  // a picture of it hides everything behind it (but perhaps a rim pixel)
     unsigned serial = 0;  // a job's result for a source since replaced is dropped
     struct Asked {
       int rw, rh;
@@ -555,9 +556,10 @@ struct SdlRenderer::Impl {
   /// through it as one quad) and only learns whether it hides anything.
   bool keep(Source& s, Picture p, SDL_Surface* surface) {
     p.held = {0, 0, surface->w, surface->h};
+    PictureParts found = findPictureParts(surface);
+    p.opaque = found.opaque;  // known of small ones too: a one-colour box may cover the screen
+    if (found.opaqueInside && !p.mask) s.opaque = true;
     if (static_cast<long long>(surface->w) * surface->h >= kPartsMinPixels) {
-      PictureParts found = findPictureParts(surface);
-      p.opaque = found.opaque;
       if (!p.mask) {
         p.blank = found.blank;
         if (!found.blank) {
@@ -588,6 +590,25 @@ struct SdlRenderer::Impl {
 
   static constexpr long long kPartsMinPixels = 128 * 128;
 
+  // Whatever an opaque picture over the whole screen hides is still laid out, and its pictures
+  // and texts made, so it is ready when the cover goes; only its pixels are not filled.
+  bool hidden = false;
+  void copy(SDL_Texture* t, const SDL_Rect* src, const SDL_FRect* dst) {
+    if (!hidden) SDL_RenderCopyF(r, t, src, dst);
+  }
+  void copyEx(SDL_Texture* t, const SDL_Rect* src, const SDL_FRect* dst, double angle, const SDL_FPoint* centre, SDL_RendererFlip flip) {
+    if (!hidden) SDL_RenderCopyExF(r, t, src, dst, angle, centre, flip);
+  }
+  void geometry(SDL_Texture* t, const SDL_Vertex* vertices, int count, const int* indices, int indexCount) {
+    if (!hidden) SDL_RenderGeometry(r, t, vertices, count, indices, indexCount);
+  }
+  void fillRect(const SDL_FRect* rect) {
+    if (!hidden) SDL_RenderFillRectF(r, rect);
+  }
+  void fillRects(const SDL_FRect* rects, int count) {
+    if (!hidden) SDL_RenderFillRectsF(r, rects, count);
+  }
+
   /// The picture over `dst` (its whole box), turned by `angle` degrees about the box's centre;
   /// `fill` keeps that share of it from the left, as a filling bar does.
   void drawPicture(const Picture& p, SDL_FRect dst, float angle, int flip, float fill = 1.f) {
@@ -605,8 +626,8 @@ struct SdlRenderer::Impl {
       const float py = (flip & SDL_FLIP_VERTICAL) ? static_cast<float>(p.texH - y - part.h) : static_cast<float>(y);
       SDL_FRect to{dst.x + px * sx, dst.y + py * sy, static_cast<float>(part.w) * sx, static_cast<float>(part.h) * sy};
       SDL_FPoint about{centre.x - to.x, centre.y - to.y};
-      if (angle == 0.f && flip == SDL_FLIP_NONE) SDL_RenderCopyF(r, p.texture, &part, &to);
-      else SDL_RenderCopyExF(r, p.texture, &part, &to, angle, &about, static_cast<SDL_RendererFlip>(flip));
+      if (angle == 0.f && flip == SDL_FLIP_NONE) copy(p.texture, &part, &to);
+      else copyEx(p.texture, &part, &to, angle, &about, static_cast<SDL_RendererFlip>(flip));
     };
     if (p.parts.empty()) one({0, 0, p.held.w, p.held.h});
     else
@@ -1012,9 +1033,9 @@ struct SdlRenderer::Impl {
       }
       indices = m.indices.data();
       count = static_cast<int>(m.indices.size());
-      SDL_RenderGeometry(r, nullptr, scratch.data(), static_cast<int>(n), indices, count);
+      geometry(nullptr, scratch.data(), static_cast<int>(n), indices, count);
     } else {
-      SDL_RenderGeometry(r, nullptr, scratch.data(), count, nullptr, 0);
+      geometry(nullptr, scratch.data(), count, nullptr, 0);
     }
   }
 
@@ -1038,7 +1059,7 @@ struct SdlRenderer::Impl {
     static constexpr std::array<int, 6> kQuad{0, 1, 2, 0, 2, 3};
     if (mask) setMods(mask, Color::white(), SDL_BLENDMODE_BLEND);
     SDL_SetRenderDrawBlendMode(r, SDL_BLENDMODE_BLEND);
-    SDL_RenderGeometry(r, mask, quad.data(), 4, kQuad.data(), 6);
+    geometry(mask, quad.data(), 4, kQuad.data(), 6);
   }
 
   /// The blurred picture of `rt` over a box; false when there is nothing to show yet.
@@ -1048,7 +1069,7 @@ struct SdlRenderer::Impl {
     SDL_Texture* b = blurred(rt);
     if (!b) return false;
     setMods(b, clampColor(tint), SDL_BLENDMODE_BLEND);
-    SDL_RenderCopyExF(r, b, nullptr, &dst, angle, nullptr, SDL_FLIP_NONE);
+    copyEx(b, nullptr, &dst, angle, nullptr, SDL_FLIP_NONE);
     return true;
   }
 
@@ -1132,13 +1153,13 @@ struct SdlRenderer::Impl {
     Color tint = clampColor({l.color.r * l.intensity, l.color.g * l.intensity, l.color.b * l.intensity, l.color.a});
     setMods(g, tint, SDL_BLENDMODE_ADD);
     SDL_FRect dst{c.x - radius, c.y - radius, 2.f * radius, 2.f * radius};
-    SDL_RenderCopyF(r, g, nullptr, &dst);
+    copy(g, nullptr, &dst);
   }
 
   void flushParticles(SDL_Texture* texture, SDL_BlendMode blend) {
     if (!texture || scratch.empty()) return;
     setMods(texture, Color::white(), blend);
-    SDL_RenderGeometry(r, texture, scratch.data(), static_cast<int>(scratch.size()), scratchIndices.data(),
+    geometry(texture, scratch.data(), static_cast<int>(scratch.size()), scratchIndices.data(),
                        static_cast<int>(scratchIndices.size()));
     scratch.clear();
     scratchIndices.clear();
@@ -1253,7 +1274,7 @@ struct SdlRenderer::Impl {
     if (!(radius >= 0.75f)) {
       SDL_SetRenderDrawColor(r, to8(c.r), to8(c.g), to8(c.b), to8(c.a));
       SDL_FRect f{rect.x, rect.y, rect.w, rect.h};
-      SDL_RenderFillRectF(r, &f);
+      fillRect(&f);
       return;
     }
     // A fan for the body and a one-pixel ring fading out around it, so the curves look smooth.
@@ -1279,7 +1300,7 @@ struct SdlRenderer::Impl {
       int in0 = 1 + 2 * i, out0 = in0 + 1, in1 = 1 + 2 * j, out1 = in1 + 1;
       scratchIndices.insert(scratchIndices.end(), {0, in0, in1, in0, out0, out1, in0, out1, in1});
     }
-    SDL_RenderGeometry(r, nullptr, scratch.data(), static_cast<int>(scratch.size()), scratchIndices.data(),
+    geometry(nullptr, scratch.data(), static_cast<int>(scratch.size()), scratchIndices.data(),
                        static_cast<int>(scratchIndices.size()));
   }
 
@@ -1420,12 +1441,12 @@ struct SdlRenderer::Impl {
       setMods(t->texture, Color{0.f, 0.f, 0.f, 0.22f * l.color.a}, SDL_BLENDMODE_BLEND);
       for (Vec2 d : {Vec2{0, 0}, Vec2{-spread, 0}, Vec2{spread, 0}, Vec2{0, -spread}, Vec2{0, spread}}) {
         SDL_FRect dst{x + off + d.x, y + off + d.y, static_cast<float>(src.w), static_cast<float>(src.h)};
-        SDL_RenderCopyF(r, t->texture, &src, &dst);
+        copy(t->texture, &src, &dst);
       }
     }
     setMods(t->texture, l.color, SDL_BLENDMODE_BLEND);
     SDL_FRect dst{x, y, static_cast<float>(src.w), static_cast<float>(src.h)};
-    SDL_RenderCopyF(r, t->texture, &src, &dst);
+    copy(t->texture, &src, &dst);
   }
 
   /// The keyboard focus: a bright frame around the control, over everything.
@@ -1438,12 +1459,39 @@ struct SdlRenderer::Impl {
                                 {outer.x, outer.y + outer.h - t, outer.w, t},
                                 {outer.x, outer.y + t, t, outer.h - 2.f * t},
                                 {outer.x + outer.w - t, outer.y + t, t, outer.h - 2.f * t}};
-    SDL_RenderFillRectsF(r, sides, 4);
+    fillRects(sides, 4);
   }
 
-  void drawUI(World& world, float w, float h) {
+  /// Whether `o` draws an opaque picture over all of the screen (`sr` its rectangle).
+  bool coversScreen(const GameObject& o, const Rect& sr, float w, float h, float scale) {
+    const Image* img = o.getComponent<Image>();
+    if (!img || !img->isLive() || sr.x > 0.f || sr.y > 0.f || sr.x + sr.w < w || sr.y + sr.h < h) return false;
+    if (img->fillAmount < 1.f || (img->color * selectableTint(o)).a < 1.f) return false;
+    Rect clip;
+    if (ScrollView::clipRect(o, w, h, clip)) return false;
+    if (const Material* m = img->material.get()) {
+      if (m->color().a < 1.f) return false;
+      switch (m->shader()) {
+        case Shader::Blur: {
+          // A render texture is cleared opaque before its camera draws; not drawn yet, it shows nothing.
+          std::shared_ptr<RenderTexture> rt = m->getTexture("_RenTex");
+          return rt && target(rt, false);
+        }
+        case Shader::SkyGradient: return m->getColor("Color_Top").a >= 1.f && m->getColor("Color_Bot").a >= 1.f;
+        default: break;
+      }
+    }
+    if (img->sprite.empty()) return img->cornerRadius * scale < 0.75f;
+    if (img->preserveAspect) return false;
+    auto it = sources.find(std::string_view(img->sprite));
+    return it != sources.end() && it->second.opaque && !it->second.pictures.empty();
+  }
+
+  void drawUI(const std::vector<GameObject*>& order, float w, float h, std::size_t cover) {
     std::optional<std::pair<Rect, float>> focus;
-    for (GameObject* o : UISystem::drawOrder(world)) {
+    for (std::size_t i = 0; i < order.size(); ++i) {
+      GameObject* o = order[i];
+      hidden = i < cover;
       const UIRect* rect = o->getComponent<UIRect>();
       if (!rect) continue;
       Rect sr = rect->screenRect(w, h);
@@ -1458,8 +1506,9 @@ struct SdlRenderer::Impl {
       float scale = canvas ? canvas->scaleFactor(w, h) : 1.f;
       if (const Image* img = o->getComponent<Image>(); img && img->isLive()) drawImage(*img, *o, sr, scale);
       if (const Label* l = o->getComponent<Label>(); l && l->isLive()) drawLabel(*l, sr, scale * rect->accumulatedScale().y);
-      if (const Selectable* s = o->getComponent<Selectable>(); s && s->focused() && s->isLive()) focus = {sr, scale};
+      if (const Selectable* s = o->getComponent<Selectable>(); s && s->focused() && s->isLive() && !hidden) focus = {sr, scale};
     }
+    hidden = false;
     setClip(nullptr);
     if (focus) drawFocus(focus->first, focus->second);
   }
@@ -1532,8 +1581,12 @@ struct SdlRenderer::Impl {
     return true;
   }
 
+  std::vector<GameObject*> uiOrder;
+  bool covered = false;  // the last frame's world lay under an opaque cover
+
   void renderPass(World& world, int pixelW, int pixelH, float worldScale) {
     now = secondsNow();
+    covered = false;
     missing = 0;
     if (int v = SpriteLibrary::version(); v != libraryVersion) {
       if (libraryVersion >= 0) dropChangedGenerated();
@@ -1552,10 +1605,24 @@ struct SdlRenderer::Impl {
       currentTarget = scaled;
       SDL_SetRenderTarget(r, scaled);
     }
+    // The last opaque picture over the whole screen hides the world and the UI before it.
+    UISystem::drawOrder(world, uiOrder);
+    std::size_t cover = 0;
+    for (std::size_t i = uiOrder.size(); i-- > 0;) {
+      const UIRect* rect = uiOrder[i]->getComponent<UIRect>();
+      const Canvas* canvas = rect ? rect->canvas() : nullptr;
+      if (rect && coversScreen(*uiOrder[i], rect->screenRect(w, h), w, h, canvas ? canvas->scaleFactor(w, h) : 1.f)) {
+        cover = i;
+        covered = true;
+        break;
+      }
+    }
     const Camera* camera = pickCamera(world);
     if (camera && camera->orthographicSize > 0.f && finite(camera->orthographicSize)) {
       clear(camera->backgroundColor);
+      hidden = covered;
       drawWorld(world, *camera, ww, wh, nullptr);
+      hidden = false;
     } else {
       clear(kNoCameraColor);
     }
@@ -1567,7 +1634,7 @@ struct SdlRenderer::Impl {
       SDL_SetTextureBlendMode(scaled, SDL_BLENDMODE_NONE);
       SDL_RenderCopy(r, scaled, nullptr, nullptr);
     }
-    drawUI(world, w, h);
+    drawUI(uiOrder, w, h, cover);
     evict();
   }
 };
@@ -1591,6 +1658,7 @@ SdlRenderer::Stats SdlRenderer::stats() const {
   s.textBytes = impl_->textBytes;
   s.worldW = impl_->lastWorldW;
   s.worldH = impl_->lastWorldH;
+  s.worldHidden = impl_->covered;
   for (const auto& [k, t] : impl_->texts)
     if (t.texture) ++s.texts;
   for (const auto& [k, t] : impl_->targets)

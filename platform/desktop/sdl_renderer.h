@@ -42,6 +42,9 @@ class SdlRenderer {
     std::size_t textBytes = 0;
     std::size_t renderTargets = 0;  // render textures with a GPU side
     int worldW = 0, worldH = 0;     // the world's pixels in the last frame
+    // The last frame's world lay under an opaque picture over the whole screen: it was laid
+    // out and its pictures made, but not filled.
+    bool worldHidden = false;
   };
   Stats stats() const;
 

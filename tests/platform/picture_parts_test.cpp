@@ -107,5 +107,19 @@ TEST(PicturePartsKinds, WithoutAlphaAPictureIsOpaqueAndWhole) {
   EXPECT_TRUE(findPictureParts(nullptr).blank);
 }
 
+// Art scaled to a height its shape does not divide leaves a part-covered last row.
+TEST(PicturePartsKinds, APartCoveredRimStillCountsAsOpaqueInside) {
+  PartsCase rim{"", 120, 60, {{0, 0, 120, 59}, {0, 59, 120, 1, 102}}, false, false, false, {}};
+  Surface s = paint(rim);
+  engine::PictureParts got = findPictureParts(s.get());
+  EXPECT_FALSE(got.opaque);
+  EXPECT_TRUE(got.opaqueInside);
+  PartsCase hole{"", 120, 60, {{0, 0, 120, 30}, {0, 31, 120, 29}, {0, 30, 120, 1, 250}}, false, false, false, {}};
+  s = paint(hole);
+  got = findPictureParts(s.get());
+  EXPECT_FALSE(got.opaque);
+  EXPECT_FALSE(got.opaqueInside) << "a row across the middle lets the world through";
+}
+
 }  // namespace
 }  // namespace engine

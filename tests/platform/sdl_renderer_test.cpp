@@ -430,6 +430,54 @@ INSTANTIATE_TEST_SUITE_P(
                  Rgb{0, 0, 0}}),
     [](const ::testing::TestParamInfo<DrawCase>& info) { return std::string(info.param.name); });
 
+// --- an opaque picture over the whole screen: what lies under it is not filled
+
+struct CoverCase {
+  const char* name;
+  std::function<void(Image&, UIRect&)> build;  // the image starts white, opaque, plain, stretched
+  bool hides;
+  Rgb centre;  // what the middle shows (the world's blue sprite is there)
+};
+
+void PrintTo(const CoverCase& c, std::ostream* os) { *os << c.name; }
+
+class SdlRendererCover : public SdlRendererTest, public ::testing::WithParamInterface<CoverCase> {};
+
+TEST_P(SdlRendererCover, HidesTheWorldOnlyWhenNothingShowsThrough) {
+  const CoverCase& c = GetParam();
+  camera();
+  sprite("gen:test/blue", {}, {4.f, 4.f});
+  GameObject& o = canvasChild("Cover");
+  auto& rect = o.addComponent<UIRect>();
+  rect.stretch();
+  auto& img = o.addComponent<Image>();
+  img.color = Color::white();
+  c.build(img, rect);
+  GameObject& badge = canvasChild("Badge");  // above the cover: drawn whatever it hides
+  badge.addComponent<UIRect>().place({0.f, 0.f}, {60.f, 60.f}, {60.f, 60.f});
+  badge.addComponent<Image>().color = Color::rgb(0, 255, 0);
+  draw();
+  draw();  // a picture's opacity is known once it is made
+  EXPECT_EQ(renderer_->stats().worldHidden, c.hides);
+  EXPECT_TRUE(near(at(160, 90), c.centre));
+  EXPECT_TRUE(near(at(10, 10), Rgb{0, 255, 0})) << "what lies over the cover is drawn";
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Covers, SdlRendererCover,
+    ::testing::Values(CoverCase{"PlainBox", [](Image&, UIRect&) {}, true, {255, 255, 255}},
+                      CoverCase{"OneColourArt", [](Image& i, UIRect&) { i.sprite = "gen:test/red"; }, true, kRed},
+                      CoverCase{"TranslucentBox", [](Image& i, UIRect&) { i.color.a = 0.5f; }, false, {128, 128, 255}},
+                      CoverCase{"RoundedCorners", [](Image& i, UIRect&) { i.cornerRadius = 90.f; }, false, {255, 255, 255}},
+                      CoverCase{"PartFilled", [](Image& i, UIRect&) { i.fillAmount = 0.4f; }, false, kBlue},
+                      CoverCase{"SmallerThanTheScreen", [](Image&, UIRect& r) { r.stretch(30.f); }, false, {255, 255, 255}},
+                      CoverCase{"ArtWithClearParts", [](Image& i, UIRect&) { i.sprite = "gen:test/ends"; }, false, kBlue},
+                      CoverCase{"AspectKeptArt", [](Image& i, UIRect&) {
+                                  i.sprite = "gen:test/red";
+                                  i.preserveAspect = true;
+                                }, false, kRed}),
+    [](const ::testing::TestParamInfo<CoverCase>& info) { return std::string(info.param.name); });
+
 // --- drawing order
 
 struct OrderCase {
@@ -573,6 +621,7 @@ TEST_F(SdlRendererTargets, BackdropIsBlurredAndTinted) {
   camera();
   Image& img = backdrop();
   draw();
+  EXPECT_TRUE(renderer_->stats().worldHidden) << "the blurred view hides the world drawn again under it";
   EXPECT_TRUE(near(at(40, 90), kRed, 16));
   EXPECT_TRUE(near(at(280, 90), kBlue, 16));
   // A sharp edge, or one only smoothed by the upscale, would be pure a few pixels from x 160.
@@ -607,6 +656,7 @@ TEST_F(SdlRendererTargets, BlurWithNothingDrawnYetShowsNothing) {
   backdrop();
   draw();
   EXPECT_EQ(countLit(rgb(kSky)), 0);
+  EXPECT_FALSE(renderer_->stats().worldHidden) << "a blur with nothing in it hides nothing";
 }
 
 TEST_F(SdlRendererTargets, TexturesFollowTheirRenderTexture) {
@@ -1038,6 +1088,23 @@ TEST_F(SdlRendererAsync, ArtThatCannotBeMadeIsWarnedOnceAndNoLongerAwaited) {
 }
 
 // Run under the sanitizers, this finds a surface left behind or a worker outliving the renderer.
+// Under the scene cover the next scene's art is made, so it shows the moment the cover goes.
+TEST_F(SdlRendererAsync, ArtUnderAnOpaqueCoverIsMadeThoughNotDrawn) {
+  camera();
+  sprite("gen:test/halves", {});
+  GameObject& cover = canvasChild("Cover");
+  cover.addComponent<UIRect>().stretch();
+  cover.addComponent<Image>().color = Color::white();
+  ASSERT_TRUE(drawUntilNothingPending());
+  EXPECT_TRUE(renderer_->stats().worldHidden);
+  cover.setActive(false);
+  draw();
+  EXPECT_FALSE(renderer_->stats().worldHidden);
+  EXPECT_EQ(renderer_->picturesPending(), 0);
+  EXPECT_TRUE(near(at(150, 90), kRed));
+  EXPECT_TRUE(near(at(170, 90), kBlue));
+}
+
 TEST_F(SdlRendererAsync, DestroyingTheRendererWithPicturesStillBeingMadeIsClean) {
   camera();
   for (int i = 0; i < 12; ++i) sprite("gen:test/halves", {-8.f + 1.5f * static_cast<float>(i), 0.f}, {1.f + i, 1.f + i});
