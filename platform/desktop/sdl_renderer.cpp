@@ -568,8 +568,10 @@ struct SdlRenderer::Impl {
         }
       }
     }
-    if (p.blank) {
-      p.held = {0, 0, 1, 1};  // drawn as nothing; a texel keeps the picture's bookkeeping whole
+    // Nothing samples it: a blank picture is drawn as nothing, and the ramp through a mask that
+    // hides nothing is a plain quad. A texel keeps the picture's bookkeeping whole.
+    if (p.blank || (p.mask && p.opaque)) {
+      p.held = {0, 0, 1, 1};
       p.parts.clear();
     }
     SDL_Surface* kept = surface;

@@ -245,6 +245,13 @@ INSTANTIATE_TEST_SUITE_P(
                    f.sprite("", {}, {4.f, 4.f}).setSharedMaterial(skyMaterial(Color::rgb(255, 0, 0), Color::rgb(255, 0, 0)));
                  },
                  {{160, 90, kRed}, {126, 56, kRed}, {194, 124, kRed}, {121, 90, {}}, {160, 129, {}}}},
+        // A mask with clear parts keeps the ramp to its art (a mask that hides nothing is a plain quad).
+        DrawCase{"SkyGradientShowsOnlyThroughItsMask",
+                 [](SdlRendererDraws& f) {
+                   f.camera();
+                   f.sprite("gen:test/ends", {}, {16.f, 4.f}).setSharedMaterial(skyMaterial(Color::rgb(0, 255, 0), Color::rgb(0, 255, 0)));
+                 },
+                 {{40, 90, Rgb{0, 255, 0}}, {280, 90, Rgb{0, 255, 0}}, {160, 90, {}}, {280, 60, {}}}},
         DrawCase{"UpsideDownSkyFlipsItsRamp",
                  [](SdlRendererDraws& f) {
                    f.camera();
@@ -931,6 +938,19 @@ TEST_F(SdlRendererTest, OnlyOneColourArtIsKeptSmall) {
   EXPECT_GE(renderer_->stats().pictureBytes - flat, 160u * 160u * 4u);
   EXPECT_TRUE(near(at(100, 90), kRed));
   EXPECT_TRUE(near(at(220, 90), kBlue));
+}
+
+// The sky's mask is long art that hides nothing: the ramp never samples it, so it is no
+// full-screen texture.
+TEST_F(SdlRendererTest, AMaskThatHidesNothingKeepsNoPicture) {
+  camera();
+  SpriteLibrary::registerSvg("gen:test/long_mask", "<svg xmlns='http://www.w3.org/2000/svg' width='64' height='16' viewBox='0 0 64 16'><desc>" +
+                                                      std::string(3000, 'x') + "</desc><rect width='64' height='16' fill='#808080'/></svg>");
+  sprite("gen:test/long_mask", {}, {16.f, 4.f}).setSharedMaterial(skyMaterial(Color::rgb(0, 255, 0), Color::rgb(0, 255, 0)));
+  draw();
+  EXPECT_EQ(renderer_->stats().pictureBytes, 4u);
+  EXPECT_TRUE(near(at(40, 90), Rgb{0, 255, 0}));
+  EXPECT_TRUE(near(at(280, 60), Rgb{0, 255, 0}));
 }
 
 // A frame full of new pictures (a scene switch) draws every one of them in that frame, each
