@@ -7,11 +7,8 @@
 #include <mutex>
 #include <utility>
 
-#if defined(__GLIBC__)
-#include <malloc.h>
-#endif
-
 #include "content/audio/synth.h"
+#include "platform/core/memory.h"
 
 namespace content {
 namespace {
@@ -37,15 +34,6 @@ engine::ClipPtr finish(std::string name, Track& track, float peak, bool fromZero
     std::rotate(pcm.begin(), pcm.begin() + static_cast<std::ptrdiff_t>(start), pcm.end());
   }
   return clip;
-}
-
-/// Hands the pages of freed buffers back to the system. A loop leaves thousands of small
-/// notes freed between its big buses; the allocator keeps their pages otherwise, and they add
-/// up to megabytes of the process's peak.
-void releaseFreedMemory() {
-#if defined(__GLIBC__)
-  malloc_trim(0);
-#endif
 }
 
 float hz(int midi) { return midiToHz(static_cast<float>(midi)); }
@@ -490,7 +478,7 @@ engine::ClipPtr inGame() {
     for (const ScoreNote& n : parseScore(tune))
       if (n.beat >= 48) leadNotes.note(lead, n.beat * kBeat, 0.05f, hz(n.midi + 12), 0.06f, bell);
   }
-  releaseFreedMemory();
+  engine::releaseFreedMemory();  // a loop leaves thousands of small notes freed between its big buses
 
   Track mix(kBeats * kBeat, true);
   Patch bass;
@@ -576,7 +564,7 @@ Entry g_entries[] = {
 void make(Entry& e) {
   std::call_once(e.once, [&e] {
     e.clip = e.make();
-    if (e.music) releaseFreedMemory();  // what the loop was mixed in is gone by now
+    if (e.music) engine::releaseFreedMemory();  // what the loop was mixed in is gone by now
   });
 }
 

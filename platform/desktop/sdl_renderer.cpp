@@ -27,6 +27,7 @@
 #include <vector>
 
 #include "platform/core/log.h"
+#include "platform/core/memory.h"
 #include "platform/core/text.h"
 #include "platform/core/world.h"
 #include "platform/desktop/picture_parts.h"
@@ -228,6 +229,14 @@ struct SdlRenderer::Impl {
       }
       return out;
     }
+    /// Once nothing is left to make, a worker hands back the pages the pictures' rasterising
+    /// and their surfaces (freed on the render thread when uploaded) leave in its arena.
+    void releaseWhenIdle() {
+      std::lock_guard lock(m_);
+      if (threads_.empty()) return;
+      release_ = true;
+      wake_.notify_one();
+    }
     void waitIdle() {
       std::unique_lock lock(m_);
       idle_.wait(lock, [&] { return now_.empty() && ahead_.empty() && busy_ == 0; });
@@ -250,8 +259,15 @@ struct SdlRenderer::Impl {
     void run(std::atomic<long>& count) {
       std::unique_lock lock(m_);
       for (;;) {
-        wake_.wait(lock, [&] { return stopping_ || !now_.empty() || !ahead_.empty(); });
+        wake_.wait(lock, [&] { return stopping_ || !now_.empty() || !ahead_.empty() || release_; });
         if (stopping_) return;
+        if (now_.empty() && ahead_.empty()) {
+          release_ = false;
+          lock.unlock();
+          releaseFreedMemory();
+          lock.lock();
+          continue;
+        }
         std::deque<Job>& from = now_.empty() ? ahead_ : now_;
         Job j = std::move(from.front());
         from.pop_front();
@@ -269,6 +285,7 @@ struct SdlRenderer::Impl {
     std::deque<Job> now_, ahead_, done_;
     int busy_ = 0;
     bool stopping_ = false;
+    bool release_ = false;
     std::vector<std::thread> threads_;
   };
   Workers workers;
@@ -494,7 +511,8 @@ struct SdlRenderer::Impl {
 
   /// Finished jobs become pictures, up to `bytes` of new textures.
   void collect(std::size_t bytes) {
-    for (Job& j : workers.take(bytes)) {
+    std::vector<Job> jobs = workers.take(bytes);
+    for (Job& j : jobs) {
       auto it = sources.find(std::string_view(j.name));
       if (it == sources.end() || it->second.serial != j.serial) {
         j.release();
@@ -529,6 +547,7 @@ struct SdlRenderer::Impl {
         s.failed = true;
       }
     }
+    if (!jobs.empty()) workers.releaseWhenIdle();
   }
 
   /// The small rasterisation of a flat picture: the one a job brought, if any.
