@@ -100,7 +100,10 @@ std::vector<std::uint8_t> wavFile(const std::vector<std::int16_t>& samples, int 
 /// null when the device's rate or format is not the clip's. SDL_mixer's own conversion keeps
 /// the buffer it converted in, four times the clip's size for a mono clip on a stereo
 /// device: for the game's music that was 17 MB instead of 8.
-Mix_Chunk* chunkInDeviceFormat(const std::vector<std::int16_t>& samples, int rate, int channels) {
+/// With `own` the samples are a clip's, alive as long as any voice may play the chunk (a voice
+/// holds its clip, and clips do not change): when they are already in the device's format
+/// the chunk plays them where they are.
+Mix_Chunk* chunkInDeviceFormat(const std::vector<std::int16_t>& samples, int rate, int channels, bool own) {
   int deviceRate = 0, deviceChannels = 0;
   Uint16 format = 0;
   if (Mix_QuerySpec(&deviceRate, &format, &deviceChannels) == 0 || deviceRate != rate || format != AUDIO_S16SYS) return nullptr;
@@ -108,6 +111,10 @@ Mix_Chunk* chunkInDeviceFormat(const std::vector<std::int16_t>& samples, int rat
   const std::size_t frames = samples.size() / static_cast<std::size_t>(channels);
   const std::size_t bytes = frames * static_cast<std::size_t>(deviceChannels) * sizeof(std::int16_t);
   if (frames == 0 || bytes > 0xffffffffu) return nullptr;
+  if (own && channels == deviceChannels) {
+    // SDL_mixer only reads a chunk's samples; allocated stays 0, so it never frees them.
+    return Mix_QuickLoad_RAW(reinterpret_cast<Uint8*>(const_cast<std::int16_t*>(samples.data())), static_cast<Uint32>(bytes));
+  }
   auto* buffer = static_cast<std::int16_t*>(SDL_malloc(bytes));
   if (!buffer) return nullptr;
   framesForDevice(samples.data(), frames, channels, buffer, deviceChannels);
@@ -260,7 +267,7 @@ class SdlAudioDevice final : public AudioDevice {
     std::vector<std::int16_t> shifted;
     if (step != 0) shifted = resample(*clip, quantized);
     const std::vector<std::int16_t>& samples = step == 0 ? clip->samples : shifted;
-    Mix_Chunk* chunk = chunkInDeviceFormat(samples, clip->sampleRate, clip->channels);
+    Mix_Chunk* chunk = chunkInDeviceFormat(samples, clip->sampleRate, clip->channels, step == 0);
     if (!chunk) {
       const std::vector<std::uint8_t> wav = wavFile(samples, clip->sampleRate, clip->channels);
       chunk = Mix_LoadWAV_RW(SDL_RWFromConstMem(wav.data(), static_cast<int>(wav.size())), 1);

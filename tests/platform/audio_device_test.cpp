@@ -287,9 +287,9 @@ TEST(SdlAudioDevice, OpensOnTheDummyDriverOrDeclines) {
   EXPECT_TRUE(again->isPlaying(w));
 }
 
-// The mixer plays exactly the clip (on both sides of a stereo device) from a buffer of just its
-// size: SDL_mixer's own conversion scaled samples by 32767/32768 and kept a buffer up to four
-// times as big.
+// The mixer plays exactly the clip (on both sides of a stereo device), from the clip's own
+// samples or a buffer of just its size: SDL_mixer's own conversion scaled samples by
+// 32767/32768 and kept a buffer up to four times as big.
 TEST(SdlAudioDevice, AClipPlaysAsItsOwnSamplesInABufferItsSize) {
   setenv("SDL_AUDIODRIVER", "dummy", 1);
   auto device = makeSdlAudioDevice();
@@ -310,6 +310,9 @@ TEST(SdlAudioDevice, AClipPlaysAsItsOwnSamplesInABufferItsSize) {
   for (int c = 0, n = Mix_AllocateChannels(-1); c < n && !chunk; ++c)
     if (Mix_Playing(c)) chunk = Mix_GetChunk(c);
   ASSERT_NE(chunk, nullptr);
+  if (channels == 1) {
+    EXPECT_EQ(static_cast<const void*>(chunk->abuf), clip->samples.data()) << "a mono mix plays the clip where it is";
+  }
   const auto sides = static_cast<std::size_t>(channels);
   ASSERT_EQ(chunk->alen, clip->samples.size() * sides * sizeof(std::int16_t));
   const auto* played = reinterpret_cast<const std::int16_t*>(chunk->abuf);
