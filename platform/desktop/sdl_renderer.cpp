@@ -859,12 +859,17 @@ struct SdlRenderer::Impl {
 
   // ---------------------------------------------------------------- render targets
 
+  // A render texture is only ever seen blurred to an eighth of its size, so its camera draws
+  // at a quarter of it: the blur's first two halvings for a sixteenth of the fill, the pause
+  // menu's and home panels' backdrop no longer a second full-size world a frame.
+  static constexpr int kTargetShrink = 4;
   struct Target {
     std::weak_ptr<RenderTexture> owner;  // the entry dies with its RenderTexture
     SDL_Texture* texture = nullptr;
-    int w = 0, h = 0;
+    int w = 0, h = 0;          // the render texture's size
+    int drawW = 0, drawH = 0;  // the pixels its camera draws
     unsigned releases = 0;
-    std::array<SDL_Texture*, 4> blur{};  // 1/2, 1/4 and 1/8 of the size, then the 1/8 spread
+    std::array<SDL_Texture*, 4> blur{};  // the halvings the camera's picture needs to reach 1/8 of the size, then the 1/8 spread
     long blurredFrame = -1;
     void drop() {
       for (SDL_Texture*& t : blur) {
@@ -907,7 +912,7 @@ struct SdlRenderer::Impl {
     auto it = targets.find(rt.get());
     if (it == targets.end()) {
       if (!create) return nullptr;
-      it = targets.emplace(rt.get(), Target{rt, nullptr, 0, 0, rt->releaseCount(), {}, -1}).first;
+      it = targets.emplace(rt.get(), Target{rt, nullptr, 0, 0, 0, 0, rt->releaseCount(), {}, -1}).first;
     }
     Target& t = it->second;
     if (t.texture && (t.w != rt->width() || t.h != rt->height())) t.drop();
@@ -917,7 +922,9 @@ struct SdlRenderer::Impl {
                  "render texture of " + std::to_string(rt->width()) + "x" + std::to_string(rt->height()) + " cannot be made; its camera draws nothing");
         return nullptr;
       }
-      t.texture = makeTarget(rt->width(), rt->height());
+      t.drawW = std::max(1, rt->width() / kTargetShrink);
+      t.drawH = std::max(1, rt->height() / kTargetShrink);
+      t.texture = makeTarget(t.drawW, t.drawH);
       if (!t.texture) {
         warnOnce("target", std::string("render texture could not be made (") + SDL_GetError() + "); its camera draws nothing");
         return nullptr;
@@ -928,20 +935,27 @@ struct SdlRenderer::Impl {
     return t.texture ? &t : nullptr;
   }
 
-  /// The render texture's picture this frame, blurred: three halvings with linear filtering
-  /// average 8 × 8 blocks, four offset copies at that size spread them over their neighbours,
-  /// and drawing the result back up smooths it out. Made once a frame, at a 64th of the pixels.
+  /// The render texture's picture this frame, blurred: halvings with linear filtering down to
+  /// an eighth of its size average 8 × 8 blocks (the camera's quarter-size picture already
+  /// stands for the first two), four offset copies at that size spread them over their
+  /// neighbours, and drawing the result back up smooths it out. Made once a frame.
   SDL_Texture* blurred(const std::shared_ptr<RenderTexture>& rt) {
     if (!rt) return nullptr;
     Target* t = target(rt, false);
     if (!t) return nullptr;  // no camera has drawn into it yet
     if (t->blurredFrame == frameNumber) return t->blur[3];
     SDL_Texture* source = t->texture;
-    int w = t->w, h = t->h;
+    int w = t->drawW, h = t->drawH;
+    const int eighthW = std::max(1, t->w / 8), eighthH = std::max(1, t->h / 8);
     for (std::size_t i = 0; i < t->blur.size(); ++i) {
       if (i < 3) {
-        w = std::max(1, w / 2);
-        h = std::max(1, h / 2);
+        if (w <= eighthW && h <= eighthH) {  // a halving the quarter-size picture does not need
+          if (t->blur[i]) SDL_DestroyTexture(t->blur[i]);
+          t->blur[i] = nullptr;
+          continue;
+        }
+        w = std::max(eighthW, w / 2);
+        h = std::max(eighthH, h / 2);
       }
       int have = 0, haveH = 0;
       if (t->blur[i]) SDL_QueryTexture(t->blur[i], nullptr, nullptr, &have, &haveH);
@@ -990,7 +1004,7 @@ struct SdlRenderer::Impl {
       SDL_SetRenderTarget(r, t->texture);
       SDL_SetRenderDrawBlendMode(r, SDL_BLENDMODE_BLEND);
       clear(c->backgroundColor);
-      drawWorld(world, *c, static_cast<float>(t->w), static_cast<float>(t->h), rt.get());
+      drawWorld(world, *c, static_cast<float>(t->drawW), static_cast<float>(t->drawH), rt.get());
       t->blurredFrame = -1;  // a new picture: the blur is stale
     }
     currentTarget = screen;

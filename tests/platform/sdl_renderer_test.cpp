@@ -643,6 +643,22 @@ TEST_F(SdlRendererTargets, BackdropIsBlurredAndTinted) {
   EXPECT_TRUE(near(at(40, 90), {128, 0, 0}, 16)) << "tinted by _Color";
 }
 
+// Seen only blurred to an eighth, a render texture's camera draws at a quarter of its size:
+// its art is made that small, and the backdrop looks as it did.
+TEST_F(SdlRendererTargets, ATargetCameraDrawsAtAQuarterOfItsTexture) {
+  targetCamera(kRed, kBlue);
+  GameObject& o = world_.createObject("gen:test/halves");
+  o.transform.localPosition = {100.f, 3.f};
+  o.addComponent<SpriteRenderer>().sprite = "gen:test/blue";
+  o.getComponent<SpriteRenderer>()->size = {4.f, 4.f};  // 72 px at the texture's size, 18 at a quarter
+  camera();
+  backdrop();
+  draw();
+  EXPECT_LE(renderer_->stats().pictureBytes, 24u * 24u * 4u) << "the sprite was made for a quarter-size picture";
+  EXPECT_TRUE(near(at(40, 150), kRed, 16));
+  EXPECT_TRUE(near(at(280, 150), kBlue, 16));
+}
+
 TEST_F(SdlRendererTargets, MaterialOnAnImageKeepsTheOldLookWhenUnset) {
   camera(Color::black());
   GameObject& o = canvasChild("Plain");
