@@ -807,24 +807,49 @@ TEST_F(SdlRendererTest, ScaledWorldIsDrawnSmallerWhileTheUiKeepsFullResolution) 
   }
 }
 
-TEST_F(SdlRendererTest, TheKeyFocusIsFramedAroundItsControl) {
+class SdlRendererFocus : public SdlRendererTest {
+ protected:
+  /// A blue button at 110..210 x 65..115.
+  Button& button() {
+    GameObject& o = canvasChild("Button");
+    o.addComponent<UIRect>().place({0.f, 0.f}, {960.f, 540.f}, {600.f, 300.f});
+    o.addComponent<Image>().color = Color::rgb(0, 0, 255);
+    return o.addComponent<Button>();
+  }
+  /// A key moves the focus onto the first control, as the keyboard's first press does.
+  void pressAKey() {
+    Input input;
+    input.navigate(NavMove::Next);
+    input.beginFrame();
+    ui.process(world_, input, kW, kH);
+  }
+  UISystem ui;
+};
+
+TEST_F(SdlRendererFocus, TheKeyFocusIsFramedAroundItsControl) {
   camera();
-  GameObject& o = canvasChild("Button");
-  o.addComponent<UIRect>().place({0.f, 0.f}, {960.f, 540.f}, {600.f, 300.f});  // 110..210 x 65..115 here
-  o.addComponent<Image>().color = Color::rgb(0, 0, 255);
-  o.addComponent<Button>();
+  Button& b = button();
   draw();
   EXPECT_TRUE(near(at(107, 90), rgb(kSky))) << "no frame before a key is used";
-  UISystem ui;
-  Input input;
-  input.navigate(NavMove::Next);
-  input.beginFrame();
-  ui.process(world_, input, kW, kH);
-  ASSERT_EQ(ui.focused(), o.getComponent<Button>());
+  pressAKey();
+  ASSERT_EQ(ui.focused(), &b);
   draw();
   for (auto [x, y] : {std::pair{107, 90}, std::pair{212, 90}, std::pair{160, 62}, std::pair{160, 117}})
     EXPECT_TRUE(near(at(x, y), {255, 206, 64})) << x << "," << y;
   EXPECT_TRUE(near(at(160, 90), kBlue)) << "the control itself shows through";
+}
+
+TEST_F(SdlRendererFocus, AFocusedControlUnderAnOpaqueCoverIsNotFramedOverIt) {
+  camera();
+  Button& b = button();
+  pressAKey();
+  ASSERT_EQ(ui.focused(), &b);
+  GameObject& cover = canvasChild("Cover");
+  cover.addComponent<UIRect>().stretch();
+  cover.addComponent<Image>().color = Color::white();
+  draw();
+  for (auto [x, y] : {std::pair{107, 90}, std::pair{160, 62}, std::pair{160, 90}})
+    EXPECT_TRUE(near(at(x, y), {255, 255, 255})) << x << "," << y;
 }
 
 TEST_F(SdlRendererTest, AScrollViewShowsItsContentOnlyThroughItsViewport) {
