@@ -17,13 +17,15 @@ using testing_support::writeFile;
 TEST(WindowSmoke, ClickStartsARunAndTheScreenshotShowsTheScene) {
   if (std::system("command -v xvfb-run >/dev/null 2>&1") != 0) GTEST_SKIP() << "xvfb-run is not installed";
   TempDir d;
-  // PLAY sits at the bottom centre of the home screen (1280x720 window).
-  writeFile(d / "click.txt", "1.7 press AgreeButton\n2.5 press StartButton\n3.0 down 400 360\n");
+  // PLAY sits at the bottom centre of the home screen (1280x720 window). Each scene's cover may
+  // stay shut for up to a second while its pictures are made (on a loaded machine it does),
+  // and a press under it reaches nothing: the presses leave that second after each switch.
+  writeFile(d / "click.txt", "2.7 press AgreeButton\n4.5 press StartButton\n5.0 down 400 360\n");
   // The X libraries leave a few allocations behind at exit that are not ours to free; the
   // renderer's own leaks are checked in-process by its tests.
   std::string cmd = "ASAN_OPTIONS=detect_leaks=0 SDL_AUDIODRIVER=dummy xvfb-run -a -s '-screen 0 1280x720x24' " + aerostat() +
                     " --data-dir '" + (d / "data").string() + "' --touch-script '" + (d / "click.txt").string() +
-                    "' --screenshot '" + (d / "shot.png").string() + "' --quit-after 4 --state-out '" +
+                    "' --screenshot '" + (d / "shot.png").string() + "' --quit-after 6 --state-out '" +
                     (d / "state.json").string() + "'";
   auto r = runShell(cmd, d);
   ASSERT_EQ(r.status, 0) << r.err;
@@ -49,7 +51,8 @@ TEST(WindowSmoke, ClickStartsARunAndTheScreenshotShowsTheScene) {
 TEST(WindowSmoke, ExitPopupConfirmClosesTheWindow) {
   if (std::system("command -v xvfb-run >/dev/null 2>&1") != 0) GTEST_SKIP() << "xvfb-run is not installed";
   TempDir d;
-  writeFile(d / "quit.txt", "1.7 press AgreeButton\n3.0 back\n4.0 press ExitConfirmButton\n");
+  // As above: a second after each switch for the cover to open.
+  writeFile(d / "quit.txt", "2.7 press AgreeButton\n4.5 back\n5.5 press ExitConfirmButton\n");
   std::string cmd = "ASAN_OPTIONS=detect_leaks=0 SDL_AUDIODRIVER=dummy xvfb-run -a -s '-screen 0 1280x720x24' " + aerostat() +
                     " --data-dir '" + (d / "data").string() + "' --touch-script '" + (d / "quit.txt").string() +
                     "' --quit-after 60 --state-out '" + (d / "state.json").string() + "'";
