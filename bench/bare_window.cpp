@@ -6,16 +6,12 @@
 #include <SDL.h>
 
 #include <cstdio>
-#include <cstdlib>
-#include <string>
-#include <thread>
 
 #include "platform/desktop/frame_pacing.h"
 #include "platform/desktop/frame_stats.h"
 
 int main() {
-  if (unsigned threads = engine::softwareRasteriserThreads(std::getenv("LP_NUM_THREADS"), std::thread::hardware_concurrency()))
-    setenv("LP_NUM_THREADS", std::to_string(threads).c_str(), 0);
+  engine::limitSoftwareRasteriserThreads();
   if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
     std::fprintf(stderr, "no video: %s\n", SDL_GetError());
     return 1;

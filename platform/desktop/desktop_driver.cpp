@@ -6,7 +6,6 @@
 #include <algorithm>
 #include <chrono>
 #include <cmath>
-#include <cstdlib>
 #include <fstream>
 #include <functional>
 #include <map>
@@ -104,8 +103,7 @@ bool saveFrameStats(FrameStats& stats, double loopSeconds, const std::filesystem
 }  // namespace
 
 int runDesktop(Runtime& runtime, const DesktopOptions& options) {
-  if (unsigned threads = softwareRasteriserThreads(std::getenv("LP_NUM_THREADS"), std::thread::hardware_concurrency()))
-    setenv("LP_NUM_THREADS", std::to_string(threads).c_str(), 0);
+  limitSoftwareRasteriserThreads();
   SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "linear");
   // Touches and the mouse are separate fingers; neither may pose as the other.
   SDL_SetHint(SDL_HINT_TOUCH_MOUSE_EVENTS, "0");

@@ -2,6 +2,9 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdlib>
+#include <string>
+#include <thread>
 
 namespace engine {
 
@@ -24,6 +27,11 @@ float worldResolutionScale(float requested) {
 unsigned softwareRasteriserThreads(const char* asked, unsigned cores) {
   if (asked || cores <= kSoftwareRasteriserThreads) return 0;
   return kSoftwareRasteriserThreads;
+}
+
+void limitSoftwareRasteriserThreads() {
+  if (unsigned threads = softwareRasteriserThreads(std::getenv("LP_NUM_THREADS"), std::thread::hardware_concurrency()))
+    setenv("LP_NUM_THREADS", std::to_string(threads).c_str(), 0);
 }
 
 }  // namespace engine

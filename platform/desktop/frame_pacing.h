@@ -30,5 +30,7 @@ inline constexpr unsigned kSoftwareRasteriserThreads = 6;
 /// The thread count to ask of it given what the player set (`asked`, null when unset) and the
 /// cores there are; 0 leaves the player's own setting, or Mesa's default, alone.
 unsigned softwareRasteriserThreads(const char* asked, unsigned cores);
+/// Asks that of it for this process (`LP_NUM_THREADS`); call before the renderer is made.
+void limitSoftwareRasteriserThreads();
 
 }  // namespace engine

@@ -150,6 +150,7 @@ struct SdlRenderer::Impl {
     int rw = 0, rh = 0;     // the request the picture answers
     SDL_Surface* small = nullptr;
     SDL_Surface* full = nullptr;
+    std::optional<PictureParts> fullParts;  // found here, so the frame that uploads it need not scan it
     std::string error;
     void release() {
       SDL_FreeSurface(small);
@@ -188,6 +189,7 @@ struct SdlRenderer::Impl {
     }
     SDL_FreeSurface(probe);
     j.full = raster(j.rw, j.rh, j.mask);
+    if (j.full) j.fullParts = findPictureParts(j.full);
   }
 
   /// Two to three threads that rasterise jobs in the order asked, those the frame draws first.
@@ -540,7 +542,7 @@ struct SdlRenderer::Impl {
       // A one-colour guess that did not hold is simply asked again by the next frame.
       if (!j.full) continue;
       if (s.aspect <= 0.f) s.aspect = static_cast<float>(j.full->w) / static_cast<float>(j.full->h);
-      const bool kept = keepNew(s, j.rw, j.rh, j.mask, j.full);
+      const bool kept = keepNew(s, j.rw, j.rh, j.mask, j.full, j.fullParts ? &*j.fullParts : nullptr);
       j.full = nullptr;
       if (!kept) {
         warnOnce(j.name, "sprite '" + j.name + "' could not become a texture (" + SDL_GetError() + "); it is not drawn");
@@ -559,23 +561,24 @@ struct SdlRenderer::Impl {
 
   static constexpr int kAspectProbeSide = 128;
 
-  /// Files `surface` (freed) as the source's picture for the request rw × rh.
-  bool keepRasterised(Source& s, int rw, int rh, bool mask, SDL_Surface* surface) {
+  /// Files `surface` (freed) as the source's picture for the request rw × rh; `parts`, when
+  /// known, are the surface's.
+  bool keepRasterised(Source& s, int rw, int rh, bool mask, SDL_Surface* surface, const PictureParts* parts = nullptr) {
     Picture p;
     p.reqW = rw;
     p.reqH = rh;
     p.mask = mask;
     p.w = p.texW = surface->w;
     p.h = p.texH = surface->h;
-    return keep(s, p, surface);
+    return keep(s, p, surface, parts);
   }
 
   /// Makes the texture of `p` from `surface` (freed) and files it with the source's pictures.
   /// A big picture keeps only what shows of it; a mask is kept whole (the sky's ramp draws
   /// through it as one quad) and only learns whether it hides anything.
-  bool keep(Source& s, Picture p, SDL_Surface* surface) {
+  bool keep(Source& s, Picture p, SDL_Surface* surface, const PictureParts* parts = nullptr) {
     p.held = {0, 0, surface->w, surface->h};
-    PictureParts found = findPictureParts(surface);
+    PictureParts found = parts ? *parts : findPictureParts(surface);
     p.opaque = found.opaque;  // known of small ones too: a one-colour box may cover the screen
     if (found.opaqueInside && !p.mask) s.opaque = true;
     if (static_cast<long long>(surface->w) * surface->h >= kPartsMinPixels) {
@@ -1608,10 +1611,10 @@ struct SdlRenderer::Impl {
   }
 
   /// Files a rasterised picture for the request rw × rh, unless one is there (`surface` freed).
-  bool keepNew(Source& s, int rw, int rh, bool mask, SDL_Surface* surface) {
+  bool keepNew(Source& s, int rw, int rh, bool mask, SDL_Surface* surface, const PictureParts* parts) {
     const bool held = std::any_of(s.pictures.begin(), s.pictures.end(),
                                   [&](const Picture& p) { return p.reqW == rw && p.reqH == rh && p.mask == mask; });
-    if (!held) return keepRasterised(s, rw, rh, mask, surface);
+    if (!held) return keepRasterised(s, rw, rh, mask, surface, parts);
     SDL_FreeSurface(surface);
     return true;
   }
