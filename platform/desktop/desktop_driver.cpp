@@ -28,34 +28,6 @@ namespace engine {
 
 namespace {
 
-using Clock = std::chrono::steady_clock;
-
-/// Everything the loop made, undone in reverse on the way out (the world keeps no hook into it).
-struct Session {
-  Runtime& runtime;
-  SDL_Window* window = nullptr;
-  SDL_Renderer* renderer = nullptr;
-  std::unique_ptr<SdlRenderer> draw;
-  std::function<void(World&)> previousRender;
-  std::function<void(const std::string&)> previousOpener;
-  SystemLinkOpener links;
-
-  bool pads = false;
-
-  explicit Session(Runtime& r) : runtime(r) {}
-  ~Session() {
-    runtime.world().onRenderPhase = std::move(previousRender);
-    runtime.display().urlOpener = std::move(previousOpener);
-    draw.reset();
-    if (renderer) SDL_DestroyRenderer(renderer);
-    if (window) SDL_DestroyWindow(window);
-    SDL_QuitSubSystem(SDL_INIT_VIDEO);
-    if (pads) SDL_QuitSubSystem(SDL_INIT_GAMECONTROLLER);
-  }
-  Session(const Session&) = delete;
-  Session& operator=(const Session&) = delete;
-};
-
 bool saveScreenshot(SDL_Renderer* renderer, const std::filesystem::path& file) {
   int w = 0, h = 0;
   if (SDL_GetRendererOutputSize(renderer, &w, &h) != 0 || w <= 0 || h <= 0) {
@@ -102,7 +74,42 @@ bool saveFrameStats(FrameStats& stats, double loopSeconds, const std::filesystem
 
 }  // namespace
 
-int runDesktop(Runtime& runtime, const DesktopOptions& options) {
+DesktopSession::DesktopSession(Runtime& runtime, DesktopOptions options)
+    : runtime_(runtime), options_(std::move(options)), player_(options_.script) {}
+
+DesktopSession::~DesktopSession() { teardown(); }
+
+bool DesktopSession::open() {
+  if (opened_ || !startVideo()) return false;
+  const WindowPlace place = restorePlace();
+  if (!makeWindow(place)) return false;
+  outW_ = place.w;
+  outH_ = place.h;
+  hookWorld();
+  if (options_.screenshot && !options_.quitAfterSeconds)
+    log::warning("a screenshot is only taken with a time to quit after; none will be saved");
+
+  if (options_.start) options_.start();
+  runtime_.input().useDevice(InputDevice::Mouse);
+  controls_ = std::make_unique<DesktopControls>(runtime_.input(), runtime_.display(), runtime_.ui());
+  // Event positions in renderer output pixels (the window may be high-DPI or just resized).
+  controls_->outputSize = [this] {
+    int w = 0, h = 0;
+    if (SDL_GetRendererOutputSize(renderer_, &w, &h) != 0 || w <= 0 || h <= 0) SDL_GetWindowSize(window_, &w, &h);
+    return std::pair<float, float>{static_cast<float>(std::max(1, w)), static_cast<float>(std::max(1, h))};
+  };
+  controls_->toPixels = [this](int x, int y) {
+    int ww = 1, wh = 1;
+    SDL_GetWindowSize(window_, &ww, &wh);
+    auto [w, h] = controls_->outputSize();
+    return Vec2{static_cast<float>(x) * w / static_cast<float>(std::max(1, ww)), static_cast<float>(y) * h / static_cast<float>(std::max(1, wh))};
+  };
+  last_ = launch_ = Clock::now();
+  opened_ = true;
+  return true;
+}
+
+bool DesktopSession::startVideo() {
   limitSoftwareRasteriserThreads();
   SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "linear");
   // Touches and the mouse are separate fingers; neither may pose as the other.
@@ -110,220 +117,246 @@ int runDesktop(Runtime& runtime, const DesktopOptions& options) {
   SDL_SetHint(SDL_HINT_MOUSE_TOUCH_EVENTS, "0");
   if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
     log::error(std::string("no video: ") + SDL_GetError());
-    return 1;
+    return false;
   }
+  videoUp_ = true;
   // Pads are welcome, not needed: without the subsystem the game plays on.
-  const bool pads = SDL_InitSubSystem(SDL_INIT_GAMECONTROLLER) == 0;
-  if (!pads) log::info(std::string("no game controllers: ") + SDL_GetError());
-  Session session(runtime);
-  session.pads = pads;
-  Display& display = runtime.display();
-  Input& input = runtime.input();
+  pads_ = SDL_InitSubSystem(SDL_INIT_GAMECONTROLLER) == 0;
+  if (!pads_) log::info(std::string("no game controllers: ") + SDL_GetError());
+  return true;
+}
 
-  int width = options.width > 0 ? options.width : 1280, height = options.height > 0 ? options.height : 720;
+WindowPlace DesktopSession::restorePlace() {
+  const int width = options_.width > 0 ? options_.width : 1280, height = options_.height > 0 ? options_.height : 720;
   WindowPlace place;
   place.w = width;
   place.h = height;
-  if (options.rememberWindow) {
-    std::vector<ScreenArea> displays;
-    for (int i = 0, n = SDL_GetNumVideoDisplays(); i < n; ++i)
-      if (SDL_Rect r; SDL_GetDisplayUsableBounds(i, &r) == 0 && r.w > 0 && r.h > 0) displays.push_back({r.x, r.y, r.w, r.h});
-    place = restoreWindowPlace(runtime.prefs(), displays, width, height);
-    display.fullscreen = display.fullscreen || place.fullscreen;
-  }
-  session.window = SDL_CreateWindow(options.title.c_str(), place.centred ? SDL_WINDOWPOS_CENTERED : place.x,
-                                    place.centred ? SDL_WINDOWPOS_CENTERED : place.y, place.w, place.h,
-                                    SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI);
-  if (!session.window) {
+  if (!options_.rememberWindow) return place;
+  std::vector<ScreenArea> displays;
+  for (int i = 0, n = SDL_GetNumVideoDisplays(); i < n; ++i)
+    if (SDL_Rect r; SDL_GetDisplayUsableBounds(i, &r) == 0 && r.w > 0 && r.h > 0) displays.push_back({r.x, r.y, r.w, r.h});
+  place = restoreWindowPlace(runtime_.prefs(), displays, width, height);
+  runtime_.display().fullscreen = runtime_.display().fullscreen || place.fullscreen;
+  return place;
+}
+
+bool DesktopSession::makeWindow(const WindowPlace& place) {
+  window_ = SDL_CreateWindow(options_.title.c_str(), place.centred ? SDL_WINDOWPOS_CENTERED : place.x,
+                             place.centred ? SDL_WINDOWPOS_CENTERED : place.y, place.w, place.h,
+                             SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI);
+  if (!window_) {
     log::error(std::string("the window could not be made: ") + SDL_GetError());
-    return 1;
+    return false;
   }
-  session.renderer = SDL_CreateRenderer(session.window, -1, SDL_RENDERER_ACCELERATED | SDL_RENDERER_PRESENTVSYNC | SDL_RENDERER_TARGETTEXTURE);
-  if (!session.renderer) {
+  renderer_ = SDL_CreateRenderer(window_, -1, SDL_RENDERER_ACCELERATED | SDL_RENDERER_PRESENTVSYNC | SDL_RENDERER_TARGETTEXTURE);
+  if (!renderer_) {
     log::info(std::string("no accelerated renderer (") + SDL_GetError() + "); drawing in software");
-    session.renderer = SDL_CreateRenderer(session.window, -1, SDL_RENDERER_SOFTWARE);
+    renderer_ = SDL_CreateRenderer(window_, -1, SDL_RENDERER_SOFTWARE);
   }
-  if (!session.renderer) {
+  if (!renderer_) {
     log::error(std::string("no renderer: ") + SDL_GetError());
-    return 1;
+    return false;
   }
-  SDL_Renderer* renderer = session.renderer;
-  session.draw = std::make_unique<SdlRenderer>(renderer, options.assetsDir);
+  draw_ = std::make_unique<SdlRenderer>(renderer_, options_.assetsDir);
+  return true;
+}
 
-  session.previousOpener = display.urlOpener;
-  display.urlOpener = [&links = session.links](const std::string& link) { links.open(link); };
-  bool fullscreen = (SDL_GetWindowFlags(session.window) & SDL_WINDOW_FULLSCREEN_DESKTOP) != 0;
-  bool screenSaverOff = SDL_IsScreenSaverEnabled() == SDL_FALSE;
-
-  int outW = place.w, outH = place.h;
-  session.previousRender = std::move(runtime.world().onRenderPhase);
-  runtime.world().onRenderPhase = [&](World& world) {
-    session.draw->render(world, outW, outH, worldResolutionScale(display.resolutionScale));
-    display.picturesPending = session.draw->picturesPending();
-    ++display.framesDrawn;
+void DesktopSession::hookWorld() {
+  Display& display = runtime_.display();
+  previousOpener_ = display.urlOpener;
+  display.urlOpener = [this](const std::string& link) { links_.open(link); };
+  fullscreen_ = (SDL_GetWindowFlags(window_) & SDL_WINDOW_FULLSCREEN_DESKTOP) != 0;
+  screenSaverOff_ = SDL_IsScreenSaverEnabled() == SDL_FALSE;
+  previousRender_ = std::move(runtime_.world().onRenderPhase);
+  runtime_.world().onRenderPhase = [this](World& world) {
+    Display& shown = runtime_.display();
+    draw_->render(world, outW_, outH_, worldResolutionScale(shown.resolutionScale));
+    shown.picturesPending = draw_->picturesPending();
+    ++shown.framesDrawn;
   };
+  hooked_ = true;
+}
 
-  if (options.screenshot && !options.quitAfterSeconds)
-    log::warning("a screenshot is only taken with a time to quit after; none will be saved");
-
-  if (options.start) options.start();
-  input.useDevice(InputDevice::Mouse);
-  ScriptPlayer player(options.script);
-  bool running = true;
-  bool suspended = false;
-  int status = 0;
-
-  int refresh = -1;  // asked again when the window may have moved to another display
-  auto refreshRate = [&] {
-    if (refresh < 0) {
-      SDL_DisplayMode mode{};
-      int index = SDL_GetWindowDisplayIndex(session.window);
-      refresh = index >= 0 && SDL_GetCurrentDisplayMode(index, &mode) == 0 ? std::max(0, mode.refresh_rate) : 0;
-    }
-    return refresh;
-  };
-
-  // Event positions in renderer output pixels (the window may be high-DPI or just resized).
-  auto outputSize = [&] {
-    int w = 0, h = 0;
-    if (SDL_GetRendererOutputSize(renderer, &w, &h) != 0 || w <= 0 || h <= 0) SDL_GetWindowSize(session.window, &w, &h);
-    return std::pair<float, float>{static_cast<float>(std::max(1, w)), static_cast<float>(std::max(1, h))};
-  };
-  auto toPixels = [&](int x, int y) {
-    int ww = 1, wh = 1;
-    SDL_GetWindowSize(session.window, &ww, &wh);
-    auto [w, h] = outputSize();
-    return Vec2{static_cast<float>(x) * w / static_cast<float>(std::max(1, ww)), static_cast<float>(y) * h / static_cast<float>(std::max(1, wh))};
-  };
-  DesktopControls controls(input, display, runtime.ui());
-  controls.toPixels = toPixels;
-  controls.outputSize = outputSize;
-  // A drag sends a stream of moves: the place is stored once it has been still a moment.
-  double loopClock = 0.0;
-  double placeMovedAt = -1.0;  // negative: nothing to store
-  auto rememberPlace = [&] {
-    placeMovedAt = -1.0;
-    if (!options.rememberWindow) return;
-    WindowPlace now;
-    now.fullscreen = fullscreen;
-    now.centred = false;
-    SDL_GetWindowPosition(session.window, &now.x, &now.y);
-    SDL_GetWindowSize(session.window, &now.w, &now.h);
-    storeWindowPlace(runtime.prefs(), now);
-  };
-  auto handle = [&](const SDL_Event& e) {
-    switch (e.type) {
-      case SDL_QUIT: running = false; break;
-      case SDL_WINDOWEVENT:
-        switch (e.window.event) {
-          case SDL_WINDOWEVENT_CLOSE: running = false; break;
-          case SDL_WINDOWEVENT_MINIMIZED:
-          case SDL_WINDOWEVENT_HIDDEN:
-            if (!suspended) controls.cancelAll();
-            suspended = true;
-            break;
-          case SDL_WINDOWEVENT_RESTORED:
-          case SDL_WINDOWEVENT_SHOWN:
-          case SDL_WINDOWEVENT_MAXIMIZED: suspended = false; break;
-          case SDL_WINDOWEVENT_MOVED:
-          case SDL_WINDOWEVENT_DISPLAY_CHANGED:
-            refresh = -1;
-            placeMovedAt = loopClock;
-            break;
-          case SDL_WINDOWEVENT_SIZE_CHANGED: placeMovedAt = loopClock; break;
-          default: break;
-        }
-        break;
-      case SDL_RENDER_DEVICE_RESET:
-        // Every texture is gone with the device: start the caches afresh.
-        session.draw = std::make_unique<SdlRenderer>(renderer, options.assetsDir);
-        break;
-      default: controls.handle(e); break;
-    }
-  };
-
-  FrameStats stats;
-  Clock::time_point lastPresent{};
-  Clock::time_point last = Clock::now();
-  const Clock::time_point launch = last;
-  auto secondsSince = [&](Clock::time_point t) { return std::chrono::duration<double>(t - launch).count(); };
-  double deadline = 0.0;
-  while (running) {
-    SDL_Event e;
-    while (running && SDL_PollEvent(&e)) handle(e);
-    if (running && suspended) {
-      // In the background, as a phone app: no frames until the window comes back.
-      while (running && suspended) {
-        if (!SDL_WaitEvent(&e)) {
-          log::warning(std::string("waiting for the window failed: ") + SDL_GetError());
-          suspended = false;
-        } else {
-          handle(e);
-        }
-      }
-      last = Clock::now();
-      continue;
-    }
-    if (!running) break;
-
-    Clock::time_point frameStart = Clock::now();
-    double dt = std::chrono::duration<double>(frameStart - last).count();
-    last = frameStart;
-    // The script's and the time limit's clock is the world's own: a stalled frame (a slow first
-    // load, a loaded machine) counts no more than the world lets it, so a press scripted for a
-    // scene still finds it there.
-    loopClock += std::min(dt, static_cast<double>(Time::maximumDeltaTime));
-
-    if (SDL_GetRendererOutputSize(renderer, &outW, &outH) != 0 || outW <= 0 || outH <= 0) SDL_GetWindowSize(session.window, &outW, &outH);
-    display.width = outW;
-    display.height = outH;
-    if (display.fullscreen != fullscreen) {
-      if (SDL_SetWindowFullscreen(session.window, display.fullscreen ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0) == 0) {
-        fullscreen = display.fullscreen;
-        placeMovedAt = loopClock;  // the windowed size comes back after a moment
+bool DesktopSession::frame() {
+  if (!opened_ || !running_) return false;
+  SDL_Event e;
+  while (running_ && SDL_PollEvent(&e)) handle(e);
+  if (running_ && suspended_) {
+    // In the background, as a phone app: no frames until the window comes back.
+    while (running_ && suspended_ && !options_.hostPacesFrames) {
+      if (!SDL_WaitEvent(&e)) {
+        log::warning(std::string("waiting for the window failed: ") + SDL_GetError());
+        suspended_ = false;
       } else {
-        log::warning(std::string("fullscreen could not be changed: ") + SDL_GetError());
-        display.fullscreen = fullscreen;
+        handle(e);
       }
     }
-    if (display.neverSleep != screenSaverOff) {
-      screenSaverOff = display.neverSleep;
-      if (screenSaverOff) SDL_DisableScreenSaver();
-      else SDL_EnableScreenSaver();
+    last_ = Clock::now();  // the time away is no step of the world's
+    return running_;
+  }
+  if (!running_) return false;
+
+  const Clock::time_point frameStart = Clock::now();
+  const double dt = std::chrono::duration<double>(frameStart - last_).count();
+  last_ = frameStart;
+  // The script's and the time limit's clock is the world's own: a stalled frame (a slow first
+  // load, a loaded machine) counts no more than the world lets it, so a press scripted for a
+  // scene still finds it there.
+  loopClock_ += std::min(dt, static_cast<double>(Time::maximumDeltaTime));
+  followDisplay();
+
+  links_.reap();
+  if (placeMovedAt_ >= 0.0 && loopClock_ - placeMovedAt_ >= 0.5) rememberPlace();
+  controls_->beforeFrame();
+  player_.feed(runtime_, loopClock_);
+  const bool timeUp = options_.quitAfterSeconds && loopClock_ >= *options_.quitAfterSeconds;
+  // The screenshot's frame waits for every picture it shows.
+  if (timeUp && options_.screenshot) draw_->setCompleteFrames(true);
+  runtime_.frame(static_cast<float>(dt));
+  if (timeUp && options_.screenshot && !saveScreenshot(renderer_, *options_.screenshot)) status_ = 1;
+  SDL_RenderPresent(renderer_);
+  if (options_.frameStats) recordFrame(frameStart);
+
+  if (timeUp || runtime_.display().quitRequested) {
+    running_ = false;
+    return false;
+  }
+  if (!options_.hostPacesFrames) pace();
+  return true;
+}
+
+void DesktopSession::handle(const SDL_Event& e) {
+  switch (e.type) {
+    case SDL_QUIT: running_ = false; break;
+    case SDL_WINDOWEVENT:
+      switch (e.window.event) {
+        case SDL_WINDOWEVENT_CLOSE: running_ = false; break;
+        case SDL_WINDOWEVENT_MINIMIZED:
+        case SDL_WINDOWEVENT_HIDDEN:
+          if (!suspended_) controls_->cancelAll();
+          suspended_ = true;
+          break;
+        case SDL_WINDOWEVENT_RESTORED:
+        case SDL_WINDOWEVENT_SHOWN:
+        case SDL_WINDOWEVENT_MAXIMIZED: suspended_ = false; break;
+        case SDL_WINDOWEVENT_MOVED:
+        case SDL_WINDOWEVENT_DISPLAY_CHANGED:
+          refresh_ = -1;
+          placeMovedAt_ = loopClock_;
+          break;
+        case SDL_WINDOWEVENT_SIZE_CHANGED: placeMovedAt_ = loopClock_; break;
+        default: break;
+      }
+      break;
+    case SDL_RENDER_DEVICE_RESET:
+      // Every texture is gone with the device: start the caches afresh.
+      draw_ = std::make_unique<SdlRenderer>(renderer_, options_.assetsDir);
+      break;
+    default: controls_->handle(e); break;
+  }
+}
+
+// The display's size, and what the game asked of the window since the last frame.
+void DesktopSession::followDisplay() {
+  Display& display = runtime_.display();
+  if (SDL_GetRendererOutputSize(renderer_, &outW_, &outH_) != 0 || outW_ <= 0 || outH_ <= 0) SDL_GetWindowSize(window_, &outW_, &outH_);
+  display.width = outW_;
+  display.height = outH_;
+  if (display.fullscreen != fullscreen_) {
+    if (SDL_SetWindowFullscreen(window_, display.fullscreen ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0) == 0) {
+      fullscreen_ = display.fullscreen;
+      placeMovedAt_ = loopClock_;  // the windowed size comes back after a moment
+    } else {
+      log::warning(std::string("fullscreen could not be changed: ") + SDL_GetError());
+      display.fullscreen = fullscreen_;
     }
+  }
+  if (display.neverSleep != screenSaverOff_) {
+    screenSaverOff_ = display.neverSleep;
+    if (screenSaverOff_) SDL_DisableScreenSaver();
+    else SDL_EnableScreenSaver();
+  }
+}
 
-    session.links.reap();
-    if (placeMovedAt >= 0.0 && loopClock - placeMovedAt >= 0.5) rememberPlace();
-    controls.beforeFrame();
-    player.feed(runtime, loopClock);
-    bool timeUp = options.quitAfterSeconds && loopClock >= *options.quitAfterSeconds;
-    // The screenshot's frame waits for every picture it shows.
-    if (timeUp && options.screenshot) session.draw->setCompleteFrames(true);
-    runtime.frame(static_cast<float>(dt));
+void DesktopSession::recordFrame(Clock::time_point frameStart) {
+  const Clock::time_point shown = Clock::now();
+  if (stats_.firstFrameSeconds < 0.0) stats_.firstFrameSeconds = secondsSinceProcessStart();
+  else stats_.interval.add(std::chrono::duration<double>(shown - lastPresent_).count());
+  stats_.work.add(std::chrono::duration<double>(shown - frameStart).count());
+  const SdlRenderer::Stats caches = draw_->stats();
+  stats_.peakPictureMegabytes = std::max(stats_.peakPictureMegabytes, static_cast<double>(caches.pictureBytes) / (1 << 20));
+  stats_.peakTextMegabytes = std::max(stats_.peakTextMegabytes, static_cast<double>(caches.textBytes) / (1 << 20));
+  stats_.rasterizations = std::max(stats_.rasterizations, caches.rasterizations);
+  lastPresent_ = shown;
+}
 
-    if (timeUp && options.screenshot && !saveScreenshot(renderer, *options.screenshot)) status = 1;
-    SDL_RenderPresent(renderer);
-    if (options.frameStats) {
-      const Clock::time_point shown = Clock::now();
-      if (stats.firstFrameSeconds < 0.0) stats.firstFrameSeconds = secondsSinceProcessStart();
-      else stats.interval.add(std::chrono::duration<double>(shown - lastPresent).count());
-      stats.work.add(std::chrono::duration<double>(shown - frameStart).count());
-      const SdlRenderer::Stats caches = session.draw->stats();
-      stats.peakPictureMegabytes = std::max(stats.peakPictureMegabytes, static_cast<double>(caches.pictureBytes) / (1 << 20));
-      stats.peakTextMegabytes = std::max(stats.peakTextMegabytes, static_cast<double>(caches.textBytes) / (1 << 20));
-      stats.rasterizations = std::max(stats.rasterizations, caches.rasterizations);
-      lastPresent = shown;
-    }
-    if (timeUp || display.quitRequested) break;
+// Paced even with vsync: a software renderer or a virtual display presents at once.
+void DesktopSession::pace() {
+  const double period = 1.0 / pacedFrameRate(runtime_.display().targetFrameRate, refreshRate());
+  deadline_ = nextFrameDeadline(deadline_, secondsSinceLaunch(Clock::now()), period);
+  std::this_thread::sleep_until(launch_ + std::chrono::duration_cast<Clock::duration>(std::chrono::duration<double>(deadline_)));
+}
 
-    // Paced even with vsync: a software renderer or a virtual display presents at once.
-    double period = 1.0 / pacedFrameRate(display.targetFrameRate, refreshRate());
-    deadline = nextFrameDeadline(deadline, secondsSince(Clock::now()), period);
-    std::this_thread::sleep_until(launch + std::chrono::duration_cast<Clock::duration>(std::chrono::duration<double>(deadline)));
+int DesktopSession::refreshRate() {
+  if (refresh_ < 0) {
+    SDL_DisplayMode mode{};
+    const int index = SDL_GetWindowDisplayIndex(window_);
+    refresh_ = index >= 0 && SDL_GetCurrentDisplayMode(index, &mode) == 0 ? std::max(0, mode.refresh_rate) : 0;
+  }
+  return refresh_;
+}
+
+double DesktopSession::secondsSinceLaunch(Clock::time_point t) const { return std::chrono::duration<double>(t - launch_).count(); }
+
+// A drag sends a stream of moves: the place is stored once it has been still a moment.
+void DesktopSession::rememberPlace() {
+  placeMovedAt_ = -1.0;
+  if (!options_.rememberWindow) return;
+  WindowPlace now;
+  now.fullscreen = fullscreen_;
+  now.centred = false;
+  SDL_GetWindowPosition(window_, &now.x, &now.y);
+  SDL_GetWindowSize(window_, &now.w, &now.h);
+  storeWindowPlace(runtime_.prefs(), now);
+}
+
+int DesktopSession::close() {
+  if (!opened_) {
+    teardown();
+    return 1;
   }
   rememberPlace();
-  if (options.frameStats && !saveFrameStats(stats, secondsSince(Clock::now()), *options.frameStats)) status = 1;
-  return status;
+  if (options_.frameStats && !saveFrameStats(stats_, secondsSinceLaunch(Clock::now()), *options_.frameStats)) status_ = 1;
+  opened_ = false;
+  running_ = false;
+  teardown();
+  return status_;
+}
+
+// In reverse of open(); safe to call again.
+void DesktopSession::teardown() {
+  controls_.reset();  // closes the pads before their subsystem goes
+  if (hooked_) {
+    runtime_.world().onRenderPhase = std::move(previousRender_);
+    runtime_.display().urlOpener = std::move(previousOpener_);
+    hooked_ = false;
+  }
+  draw_.reset();
+  if (renderer_) SDL_DestroyRenderer(renderer_);
+  if (window_) SDL_DestroyWindow(window_);
+  renderer_ = nullptr;
+  window_ = nullptr;
+  if (videoUp_) SDL_QuitSubSystem(SDL_INIT_VIDEO);
+  if (pads_) SDL_QuitSubSystem(SDL_INIT_GAMECONTROLLER);
+  videoUp_ = pads_ = false;
+}
+
+int runDesktop(Runtime& runtime, const DesktopOptions& options) {
+  DesktopSession session(runtime, options);
+  if (!session.open()) return 1;
+  while (session.frame()) {
+  }
+  return session.close();
 }
 
 }  // namespace engine
