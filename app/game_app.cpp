@@ -98,6 +98,8 @@ std::unique_ptr<engine::Runtime> makeRuntime(const Options& options, const std::
   auto runtime = std::make_unique<engine::Runtime>(std::move(prefs), std::move(audio), options.seed);
   runtime->display().width = options.width;
   runtime->display().height = options.height;
+  runtime->display().safeArea = {static_cast<float>(options.safeArea[0]), static_cast<float>(options.safeArea[1]),
+                                 static_cast<float>(options.safeArea[2]), static_cast<float>(options.safeArea[3])};
   // The progress file is this folder's path with "Progress" appended, so it lands beside the
   // folder: inside the data folder as <data>/saveProgress.
   runtime->platformServices().persistentDataPath = (dataFolder / "save").string();

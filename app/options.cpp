@@ -27,6 +27,24 @@ std::uint64_t whole(const std::string& option, const std::string& text) {
 
 constexpr std::uint64_t kMaxWindowSide = 32767;
 
+/// "L,T,R,B": four numbers of pixels, none negative or past a window's side.
+void insets(const std::string& option, const std::string& text, double (&out)[4]) {
+  const std::string usage = "option " + option + " needs four pixel counts L,T,R,B, not '" + text + "'";
+  std::size_t start = 0;
+  for (int i = 0; i < 4; ++i) {
+    const std::size_t comma = text.find(',', start);
+    if ((i < 3) != (comma != std::string::npos)) throw UsageError{usage};
+    const std::string part = text.substr(start, i < 3 ? comma - start : std::string::npos);
+    double v = 0;
+    auto [p, ec] = std::from_chars(part.data(), part.data() + part.size(), v);
+    if (part.empty() || ec != std::errc() || p != part.data() + part.size() || !std::isfinite(v) || v < 0 ||
+        v > static_cast<double>(kMaxWindowSide))
+      throw UsageError{usage};
+    out[i] = v;
+    start = comma + 1;
+  }
+}
+
 constexpr std::pair<const char*, ReviewMode> kReviewModes[] = {{"sheet", ReviewMode::Sheet}, {"fail", ReviewMode::FailRequest}};
 constexpr std::pair<const char*, UpdateMode> kUpdateModes[] = {{"none", UpdateMode::None},
                                                                {"available", UpdateMode::Available},
@@ -82,6 +100,7 @@ Options parseOptions(const std::vector<std::string>& args) {
       side = static_cast<int>(std::max<std::uint64_t>(a == "--width" ? 320 : 240, pixels));
       o.sizeGiven = true;
     }
+    else if (a == "--safe-area") insets(a, value(), o.safeArea);
     else if (a == "--scene") o.scene = value();
     else if (a == "--start-at") o.startAt = number(a, value());
     else if (a == "--state-out") o.stateOut = value();
@@ -133,6 +152,9 @@ usage: aerostat [options]
   --quit-after S         exit after S seconds
   --width W, --height H  window size in pixels, at most 32767 (default: the size it
                          had last time, or 1280x720); a given size is not remembered
+  --safe-area L,T,R,B    pixels a phone's notch and rounded corners cover at the left,
+                         top, right and bottom edge: the UI keeps its controls inside
+                         (default 0,0,0,0)
   --scene NAME           open this scene instead of the boot scene
   --start-at METRES      every run starts as if that far in: the camera speed and the
                          spawner's difficulty of a late run (screenshots, balancing)

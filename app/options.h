@@ -26,6 +26,8 @@ struct Options {
   std::optional<double> quitAfter;
   int width = 1280;
   int height = 720;
+  /// --safe-area L,T,R,B: the insets a phone's notch and corners leave, in window pixels.
+  double safeArea[4] = {0.0, 0.0, 0.0, 0.0};
   bool sizeGiven = false;              // --width or --height: the window's remembered place is left alone
   std::string scene;                   // first scene; empty: the boot scene
   double startAt = 0.0;                // metres a run starts at (screenshots, balancing)

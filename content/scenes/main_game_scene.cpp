@@ -217,11 +217,11 @@ void buildMainGameScene(engine::World& w) {
 
   // Pause menu over the run, blurred and dimmed.
   GameObject& blurred = ui::image(w, canvas, "PauseBackdrop", "", Color::white());
-  ui::rectOf(blurred).stretch();
+  ui::rectOf(blurred).stretchToScreen();
   blurred.getComponent<engine::Image>()->material = blurMaterial;
   blurred.setActive(false);
   GameObject& menu = ui::image(w, canvas, "PauseMenu", "", ui::palette::dim);
-  ui::rectOf(menu).stretch();
+  ui::rectOf(menu).stretchToScreen();
   menu.addComponent<ShowAlong>().objects = {&blurCamera, &blurred};
   GameObject& card = ui::image(w, menu, "Card", "ui/panel.svg");
   ui::rectOf(card).place({0.5f, 0.5f}, {}, {1100.f, 760.f});

@@ -23,7 +23,7 @@ GameObject& buildCover(engine::World& w) {
   engine::UIRect& rect = ui::rectOf(cover);
 
   GameObject& sky = ui::image(w, cover, "Sky", "gen:cover_sky");
-  ui::rectOf(sky).stretch();
+  ui::rectOf(sky).stretchToScreen();
   auto* skyImage = sky.getComponent<engine::Image>();
   for (bool right : {false, true}) {
     GameObject& edge = ui::image(w, cover, right ? "RightEdge" : "LeftEdge", right ? "gen:cover_edge_r" : "gen:cover_edge_l");

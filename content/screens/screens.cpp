@@ -99,7 +99,7 @@ GameObject& menuSceneCanvas(engine::World& w) {
   cam.setTag("MainCamera");
   cam.addComponent<engine::Camera>().backgroundColor = Color::rgb(46, 76, 154);
   GameObject& canvas = ui::canvas(w, "Canvas");
-  ui::rectOf(ui::image(w, canvas, "Backdrop", "gen:cover_sky")).stretch();
+  ui::rectOf(ui::image(w, canvas, "Backdrop", "gen:cover_sky")).stretchToScreen();
   return canvas;
 }
 

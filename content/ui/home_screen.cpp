@@ -191,7 +191,7 @@ GameObject& saveProblemNotice(engine::World& w, GameObject& parent) {
 GameObject& exitPopup(engine::World& w, GameObject& parent, game::PopupTween& tween, game::QuitManager& quit,
                       SaveProblemNotice& saveNotice) {
   GameObject& back = ui::image(w, parent, "ExitBackPanel", "", ui::palette::dim);
-  ui::rectOf(back).stretch();
+  ui::rectOf(back).stretchToScreen();
   GameObject& popup = ui::image(w, back, "ExitPopup", "ui/panel.svg");
   ui::rectOf(popup).place({0.5f, 0.5f}, {}, {1000.f, 560.f});
   popup.transform.localScale = {0.f, 0.f};
@@ -285,10 +285,10 @@ GameObject& buildHomeScreen(engine::World& w, const HomeScreenLinks& links) {
 
   // The blurred live game view behind an open panel; its camera draws only while it shows.
   GameObject& blur = ui::image(w, home, "HomeBlur", "", Color::white());
-  ui::rectOf(blur).stretch();
+  ui::rectOf(blur).stretchToScreen();
   blur.getComponent<engine::Image>()->material = links.blurMaterial;
   GameObject& shade = ui::image(w, blur, "Shade", "", ui::palette::dim);
-  ui::rectOf(shade).stretch();
+  ui::rectOf(shade).stretchToScreen();
   shade.getComponent<engine::Image>()->raycastTarget = false;
   blur.addComponent<ShowAlong>().objects = {links.blurCamera};
   blur.setActive(false);

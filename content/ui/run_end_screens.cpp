@@ -26,7 +26,7 @@ const Color kTimerLow = Color::rgb(240, 84, 84);
 // Everything a run-end screen shares: a dimmed backdrop that takes the touches, and a card.
 GameObject& screen(engine::World& w, GameObject& canvas, const std::string& name, Color dim = ui::palette::dim) {
   GameObject& root = ui::image(w, canvas, name, "", dim);
-  ui::rectOf(root).stretch();
+  ui::rectOf(root).stretchToScreen();
   return root;
 }
 

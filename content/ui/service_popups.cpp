@@ -28,7 +28,7 @@ struct Popup {
 Popup popupCard(engine::World& w, GameObject& parent, const std::string& name, const std::string& title,
                 const std::string& note) {
   GameObject* layer = &ui::image(w, parent, name, "", ui::palette::dim);
-  ui::rectOf(*layer).stretch();
+  ui::rectOf(*layer).stretchToScreen();
   GameObject& card = ui::image(w, *layer, name + "Card", "ui/panel.svg");
   ui::rectOf(card).place({0.5f, 0.5f}, {}, {1100.f, 700.f});
   auto& heading = ui::label(w, card, "Title", title, 76.f, ui::palette::ink);

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cctype>
+#include <cmath>
 #include <string_view>
 
 #include "platform/core/log.h"
@@ -91,6 +92,29 @@ bool Display::openURL(const std::string& link) {
   if (urlOpener) urlOpener(link);
   else log::info("open link: " + link);
   return true;
+}
+
+namespace {
+
+/// Two insets held to [0, limit] together, each keeping its share when they must shrink.
+void holdPair(float& a, float& b, float limit) {
+  a = std::isfinite(a) && a > 0.f ? a : 0.f;
+  b = std::isfinite(b) && b > 0.f ? b : 0.f;
+  if (a + b > limit) {
+    const float k = limit / (a + b);
+    a *= k;
+    b *= k;
+  }
+}
+
+}  // namespace
+
+Rect Display::safeRect(float screenW, float screenH) const {
+  if (!(screenW > 0.f) || !(screenH > 0.f)) return {0.f, 0.f, std::max(screenW, 0.f), std::max(screenH, 0.f)};
+  SafeAreaInsets in = safeArea;
+  holdPair(in.left, in.right, 0.5f * screenW);
+  holdPair(in.top, in.bottom, 0.5f * screenH);
+  return {in.left, in.top, screenW - in.left - in.right, screenH - in.top - in.bottom};
 }
 
 }  // namespace engine

@@ -6,6 +6,8 @@
 #include <string_view>
 #include <vector>
 
+#include "platform/core/math.h"
+
 namespace engine {
 
 /// Links the game may hand to the system: http and https with a host, or mailto with an
@@ -14,10 +16,24 @@ namespace engine {
 inline constexpr std::size_t kMaxLinkLength = 2048;
 bool isOpenableLink(std::string_view link);
 
+/// What a phone's notch, rounded corners and system bars cover at each edge of the screen, in
+/// the screen's pixels (those of `Display::width` and `height`).
+struct SafeAreaInsets {
+  float left = 0.f, top = 0.f, right = 0.f, bottom = 0.f;
+};
+
 class Display {
  public:
   int width = 1280;
   int height = 720;
+  /// Set by the platform (the browser from CSS env(safe-area-inset-*), the desktop from
+  /// --safe-area); zero on a plain desktop window. The UI keeps its controls inside; the world
+  /// and the UI's backdrops still fill the whole screen.
+  SafeAreaInsets safeArea;
+  /// The part of a screen of this size the insets leave, in its pixels. Insets that are not
+  /// finite or below zero count as zero, and together they never take more than half of
+  /// either side, so a hostile value cannot squeeze the UI to nothing.
+  Rect safeRect(float screenW, float screenH) const;
   /// Frames per second the window paces to, held to 15..240; 0 or negative paces to the
   /// display's refresh rate (60 when it is unknown).
   int targetFrameRate = -1;

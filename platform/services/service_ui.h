@@ -23,7 +23,7 @@ inline GameObject& overlay(World& w, const std::string& name, int sortingOrder, 
   root.addComponent<Canvas>().sortingOrder = sortingOrder;
   w.dontDestroyOnLoad(root);
   GameObject& layer = uiObject(w, shadeName, root);
-  layer.getComponent<UIRect>()->stretch();
+  layer.getComponent<UIRect>()->stretchToScreen();
   layer.addComponent<Image>().color = shade;
   return root;
 }

@@ -3,15 +3,22 @@
 #include <algorithm>
 #include <cmath>
 
+#include "platform/core/display.h"
 #include "platform/core/world.h"
 #include "platform/input/input.h"
 
 namespace engine {
 
+Rect Canvas::safeScreenRect(float screenW, float screenH) const {
+  const Display* d = world().services().display;
+  return d ? d->safeRect(screenW, screenH) : Rect{0.f, 0.f, screenW, screenH};
+}
+
 float Canvas::scaleFactor(float screenW, float screenH) const {
   if (referenceWidth <= 0.f || referenceHeight <= 0.f) return 1.f;
-  // Fits the reference size inside the screen; the spare length widens the canvas.
-  return std::max(1e-3f, std::min(screenW / referenceWidth, screenH / referenceHeight));
+  // Fits the reference size inside the safe area; the spare length widens the canvas.
+  const Rect safe = safeScreenRect(screenW, screenH);
+  return std::max(1e-3f, std::min(safe.w / referenceWidth, safe.h / referenceHeight));
 }
 
 Canvas* UIRect::canvas() const { return gameObject().getComponentInParent<Canvas>(); }
@@ -25,21 +32,24 @@ Vec2 UIRect::accumulatedScale() const {
   return s;
 }
 
-Rect UIRect::canvasRect(float screenW, float screenH) const {
-  Rect parent;
-  // A scaled parent scales its children about its pivot: their offsets and sizes shrink
-  // with it (a popup growing from nothing brings its buttons along).
-  Vec2 inherited{1.f, 1.f};
-  GameObject* p = gameObject().transform.parent();
-  UIRect* parentRect = p ? p->getComponent<UIRect>() : nullptr;
-  if (parentRect) {
-    parent = parentRect->canvasRect(screenW, screenH);
-    inherited = parentRect->accumulatedScale();
-  } else {
-    Canvas* c = canvas();
-    float s = c ? c->scaleFactor(screenW, screenH) : 1.f;
-    parent = {0.f, 0.f, screenW / s, screenH / s};
-  }
+namespace {
+
+/// A canvas's safe area in its own units, and how far the screen reaches past it each way.
+struct TopArea {
+  Rect safe;
+  float left = 0.f, top = 0.f, right = 0.f, bottom = 0.f;
+};
+
+TopArea topArea(const Canvas* c, float screenW, float screenH) {
+  if (!c) return {{0.f, 0.f, screenW, screenH}};
+  const float s = c->scaleFactor(screenW, screenH);
+  const Rect r = c->safeScreenRect(screenW, screenH);
+  return {{r.x / s, r.y / s, r.w / s, r.h / s}, r.x / s, r.y / s, (screenW - r.x - r.w) / s, (screenH - r.y - r.h) / s};
+}
+
+}  // namespace
+
+Rect UIRect::placeIn(Rect parent, Vec2 inherited) const {
   float ax0 = parent.x + anchorMin.x * parent.w, ax1 = parent.x + anchorMax.x * parent.w;
   float ay0 = parent.y + anchorMin.y * parent.h, ay1 = parent.y + anchorMax.y * parent.h;
   Vec2 scale = gameObject().transform.localScale;
@@ -48,6 +58,26 @@ Rect UIRect::canvasRect(float screenW, float screenH) const {
   float px = lerp(ax0, ax1, pivot.x) + anchoredPosition.x * inherited.x;
   float py = lerp(ay0, ay1, pivot.y) + anchoredPosition.y * inherited.y;
   return {px - pivot.x * w, py - pivot.y * h, w, h};
+}
+
+Rect UIRect::childArea(float screenW, float screenH) const {
+  // A scaled parent scales its children about its pivot: their offsets and sizes shrink
+  // with it (a popup growing from nothing brings its buttons along).
+  GameObject* p = gameObject().transform.parent();
+  UIRect* parentRect = p ? p->getComponent<UIRect>() : nullptr;
+  if (parentRect) return placeIn(parentRect->childArea(screenW, screenH), parentRect->accumulatedScale());
+  return placeIn(topArea(canvas(), screenW, screenH).safe, {1.f, 1.f});
+}
+
+Rect UIRect::canvasRect(float screenW, float screenH) const {
+  Rect r = childArea(screenW, screenH);
+  if (fillScreen) {
+    // Grown by the insets, so a backdrop over the safe area reaches the screen's edges (and
+    // one that slides with its parent still slides).
+    const TopArea a = topArea(canvas(), screenW, screenH);
+    r = {r.x - a.left, r.y - a.top, r.w + a.left + a.right, r.h + a.top + a.bottom};
+  }
+  return r;
 }
 
 Rect UIRect::screenRect(float screenW, float screenH) const {

@@ -19,7 +19,8 @@ class Input;
 class World;
 struct Touch;
 
-/// The root of a UI tree; its reference size is scaled to fit the screen.
+/// The root of a UI tree; its reference size is scaled to fit the screen's safe area (the
+/// display's `safeRect`: the screen less a phone's notch and corners).
 class Canvas : public Component {
  public:
   float referenceWidth = 1920.f;
@@ -27,10 +28,13 @@ class Canvas : public Component {
   int sortingOrder = 0;
 
   float scaleFactor(float screenW, float screenH) const;
+  /// The safe area of a screen of this size in screen pixels (the whole screen when the
+  /// display sets no insets).
+  Rect safeScreenRect(float screenW, float screenH) const;
 };
 
-/// An anchored rectangle inside its parent's (the canvas for a top-level control).
-/// Anchors and pivot are fractions of the parent, (0,0) its top-left corner.
+/// An anchored rectangle inside its parent's (for a top-level control, the canvas's safe
+/// area). Anchors and pivot are fractions of the parent, (0,0) its top-left corner.
 class UIRect : public Component {
  public:
   Vec2 anchorMin{0.5f, 0.5f};
@@ -38,6 +42,9 @@ class UIRect : public Component {
   Vec2 pivot{0.5f, 0.5f};
   Vec2 anchoredPosition;  // pivot offset from its anchor point, reference pixels
   Vec2 sizeDelta{100.f, 100.f};
+  /// A backdrop (a dim, a blur, a cover) reaches past the safe area to the screen's edges,
+  /// under a notch too; its children are still laid out as if it did not.
+  bool fillScreen = false;
 
   /// Fixed size at an anchor point.
   UIRect& place(Vec2 anchor, Vec2 position, Vec2 size) {
@@ -55,12 +62,26 @@ class UIRect : public Component {
     return *this;
   }
 
+  /// A backdrop: stretches over the whole parent and on past the safe area to the screen's
+  /// edges.
+  UIRect& stretchToScreen() {
+    stretch();
+    fillScreen = true;
+    return *this;
+  }
+
   /// This rectangle's scale times that of every UI ancestor (text is drawn at that size).
   Vec2 accumulatedScale() const;
   /// The rectangle in canvas units, and on the screen in pixels.
   Rect canvasRect(float screenW, float screenH) const;
   Rect screenRect(float screenW, float screenH) const;
   Canvas* canvas() const;
+
+ private:
+  /// The rectangle its children are laid out in, in canvas units: its own, before a
+  /// backdrop's growth to the screen's edges.
+  Rect childArea(float screenW, float screenH) const;
+  Rect placeIn(Rect parent, Vec2 inherited) const;
 };
 
 class Image : public Component {

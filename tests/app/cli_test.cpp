@@ -49,6 +49,11 @@ TEST(CommandLine, BadInputStopsWithStatusTwoBeforeRunning) {
       {"--width 4294967616", "--width"},  // 2^32 + 320 would wrap to a plausible size
       {"--height 99999999999999999999", "--height"},
       {"--width 32768", "--width"},
+      {"--safe-area 0,40,0", "--safe-area"},
+      {"--safe-area 0,40,0,20,5", "--safe-area"},
+      {"--safe-area 0,-40,0,20", "--safe-area"},
+      {"--safe-area 0,,0,20", "--safe-area"},
+      {"--safe-area 0,nan,0,20", "--safe-area"},
   };
   for (const Case& c : cases) {
     auto r = runShell(headless(d, c.args), d);

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <cmath>
+
 #include "platform/core/world.h"
 #include "platform/input/input.h"
 #include "platform/runtime/runtime.h"
@@ -150,6 +152,53 @@ TEST_F(UiFixture, CanvasScalesToScreen) {
   EXPECT_FLOAT_EQ(r.x, 0.f);
   EXPECT_FLOAT_EQ(r.y, 25.f);
   EXPECT_FLOAT_EQ(r.w, 100.f);
+}
+
+TEST_F(UiFixture, SafeAreaHoldsTheControlsAndBackdropsStillFillTheScreen) {
+  engine::UIRect* backdrop = nullptr;
+  engine::UIRect* card = nullptr;
+  engine::UIRect* corner = nullptr;
+  w.build([&] {
+    auto& dim = w.createObject("Dim", w.find("Canvas"));
+    backdrop = &dim.addComponent<engine::UIRect>().stretchToScreen();
+    auto& c = w.createObject("Card", &dim);
+    card = &c.addComponent<engine::UIRect>().place({0.5f, 0.f}, {0.f, 50.f}, {200.f, 100.f});
+    auto& k = w.createObject("Corner", &c);
+    corner = &k.addComponent<engine::UIRect>().place({0.f, 0.f}, {0.f, 0.f}, {10.f, 10.f});
+  });
+  auto* buttonRect = button->gameObject().getComponent<engine::UIRect>();
+  // A notch on the left of a phone held sideways and a bar at the bottom: the safe part is
+  // 1920 - 120 - 60 = 1740 by 1080 - 40 = 1040, so the canvas scales by 1740 / 1920.
+  rt.display().safeArea = {120.f, 0.f, 60.f, 40.f};
+  const float s = 1740.f / 1920.f;
+  auto r = buttonRect->screenRect(1920, 1080);
+  EXPECT_FLOAT_EQ(r.x, 120.f) << "the top-left control moves off the notch";
+  EXPECT_FLOAT_EQ(r.y, 50.f * s);
+  EXPECT_FLOAT_EQ(r.w, 200.f * s);
+  auto b = backdrop->screenRect(1920, 1080);
+  EXPECT_NEAR(b.x, 0.f, 1e-3f);
+  EXPECT_NEAR(b.y, 0.f, 1e-3f);
+  EXPECT_NEAR(b.w, 1920.f, 1e-2f) << "the dim reaches under the notch";
+  EXPECT_NEAR(b.h, 1080.f, 1e-2f);
+  auto c = card->screenRect(1920, 1080);
+  EXPECT_NEAR(c.center().x, 120.f + 1740.f / 2.f, 1e-2f) << "the card is centred on the safe part, not the screen";
+  EXPECT_NEAR(c.center().y, 50.f * s, 1e-2f);
+  auto k = corner->screenRect(1920, 1080);
+  EXPECT_NEAR(k.center().x, c.x, 1e-2f) << "a backdrop's grandchildren follow its children";
+
+  // Hostile insets: negative or not a number count as none, and together they keep half.
+  rt.display().safeArea = {-50.f, std::nanf(""), 5000.f, 5000.f};
+  const engine::Rect safe = rt.display().safeRect(1920, 1080);
+  EXPECT_FLOAT_EQ(safe.x, 0.f);
+  EXPECT_FLOAT_EQ(safe.y, 0.f);
+  EXPECT_FLOAT_EQ(safe.w, 960.f);
+  EXPECT_FLOAT_EQ(safe.h, 540.f);
+  rt.display().safeArea = {3000.f, 0.f, 1000.f, 0.f};
+  EXPECT_FLOAT_EQ(rt.display().safeRect(1920, 1080).x, 720.f) << "shrunk in proportion";
+  EXPECT_FLOAT_EQ(rt.display().safeRect(1920, 1080).w, 960.f);
+
+  rt.display().safeArea = {};
+  EXPECT_FLOAT_EQ(buttonRect->screenRect(1920, 1080).x, 0.f) << "no insets, the whole screen as before";
 }
 
 TEST_F(UiFixture, ScaledParentScalesItsChildrenAboutItsPivot) {
