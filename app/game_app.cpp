@@ -203,7 +203,7 @@ int run(const std::vector<std::string>& args) {
 
   // The sounds are made while the store opens and the window starts; the first scene waits
   // only for what is not done by then.
-  std::vector<std::jthread> soundMakers = content::prepareSounds();
+  std::vector<content::SoundMaker> soundMakers = content::prepareSounds();
   auto runtime = makeRuntime(options, data);
   const std::string first = options.scene.empty() ? std::string(content::kBootScene) : options.scene;
   if (!runtime->world().hasScene(first)) {

@@ -5,13 +5,15 @@
 #include <string>
 #include <utility>
 
+#include "platform/core/portable.h"
+
 namespace app {
 
 namespace {
 
 double number(const std::string& option, const std::string& text) {
   double v = 0;
-  auto [p, ec] = std::from_chars(text.data(), text.data() + text.size(), v);
+  auto [p, ec] = portable::from_chars(text.data(), text.data() + text.size(), v);
   if (ec != std::errc() || p != text.data() + text.size() || !std::isfinite(v) || v < 0)
     throw UsageError{"option " + option + " needs a non-negative number, not '" + text + "'"};
   return v;

@@ -10,6 +10,7 @@
 
 #include "app/json.h"
 #include "game/missions/progress_stream.h"
+#include "platform/core/portable.h"
 #include "platform/files/files.h"
 
 namespace app {
@@ -34,7 +35,7 @@ void appendFloat(std::string& out, float f) {
     out += f > 0 ? "\"Infinity\"" : "\"-Infinity\"";
   } else {
     char buf[32];
-    auto r = std::to_chars(buf, buf + sizeof buf, f);
+    auto r = portable::to_chars(buf, buf + sizeof buf, f);
     out.append(buf, r.ptr);
   }
 }
@@ -157,7 +158,7 @@ class Fields {
     if (!v) return;
     const std::string& t = v->text;
     float f = 0;
-    auto r = std::from_chars(t.data(), t.data() + t.size(), f);
+    auto r = portable::from_chars(t.data(), t.data() + t.size(), f);
     // libstdc++ also reports a result that lands among the subnormals as out of range; only
     // what overflows or rounds to zero from a non-zero text is really outside a float.
     if (r.ec == std::errc::result_out_of_range) {

@@ -10,6 +10,7 @@
 #include "app/sim.h"
 #include "app/sim_report.h"
 #include "platform/core/log.h"
+#include "platform/core/portable.h"
 
 namespace app::sim {
 
@@ -26,7 +27,7 @@ long long wholeNumber(const std::string& option, const std::string& text, long l
 
 double metresValue(const std::string& option, const std::string& text) {
   double v = 0;
-  auto [p, ec] = std::from_chars(text.data(), text.data() + text.size(), v);
+  auto [p, ec] = portable::from_chars(text.data(), text.data() + text.size(), v);
   if (ec != std::errc() || p != text.data() + text.size() || !(v >= 0 && v <= 1e6))
     throw UsageError{"option " + option + " needs a number from 0 to 1000000, not '" + text + "'"};
   return v;

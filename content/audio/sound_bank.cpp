@@ -579,7 +579,10 @@ engine::ClipPtr makeSound(std::string_view name) {
   return nullptr;
 }
 
-std::vector<std::jthread> prepareSounds() {
+std::vector<SoundMaker> prepareSounds() {
+#ifdef __EMSCRIPTEN__
+  return {};
+#else
   // Two workers: the music loops one after the other (each needs two buffers of its whole
   // length while it is mixed, so two at once would double the peak memory), the short sounds
   // beside them.
@@ -587,10 +590,11 @@ std::vector<std::jthread> prepareSounds() {
     for (Entry& e : g_entries)
       if (e.music == music) make(e);
   };
-  std::vector<std::jthread> workers;
-  workers.emplace_back(makeAll, true);
-  workers.emplace_back(makeAll, false);
+  std::vector<SoundMaker> workers;
+  workers.emplace_back([makeAll] { makeAll(true); });
+  workers.emplace_back([makeAll] { makeAll(false); });
   return workers;
+#endif
 }
 
 std::vector<std::string> soundNames() {

@@ -3,6 +3,7 @@
 #include <string>
 #include <string_view>
 #include <thread>
+#include <utility>
 #include <vector>
 
 #include "platform/audio/audio_device.h"
@@ -13,10 +14,26 @@ namespace content {
 /// once per process; later calls return the same clip.
 engine::ClipPtr makeSound(std::string_view name);
 
+/// A worker thread that is joined when it goes.
+class SoundMaker {
+ public:
+  template <typename F>
+  explicit SoundMaker(F&& work) : thread_(std::forward<F>(work)) {}
+  SoundMaker(SoundMaker&&) noexcept = default;
+  SoundMaker& operator=(SoundMaker&&) = delete;
+  ~SoundMaker() {
+    if (thread_.joinable()) thread_.join();
+  }
+
+ private:
+  std::thread thread_;
+};
+
 /// Starts making every clip on a few threads of its own and returns at once; `makeSound`
 /// then waits only for the clip it asks for, if that is not done yet. The threads are
-/// joined when the returned handle goes.
-std::vector<std::jthread> prepareSounds();
+/// joined when the returned handle goes. Where there are no threads (the browser build) it
+/// makes nothing ahead: each clip is made when a scene first asks for it, behind its cover.
+std::vector<SoundMaker> prepareSounds();
 
 /// The sound effects: the one-shots "coin_pick_1", "mission_complete", "powerup",
 /// "rockdestroy", "witch", "gameover", "click" (every button) and "levelup", and the burner's

@@ -5,6 +5,8 @@
 #include <cmath>
 #include <utility>
 
+#include "platform/core/portable.h"
+
 namespace content::synth {
 namespace {
 
@@ -397,7 +399,7 @@ std::vector<ScoreNote> parseScore(std::string_view score, double startBeat) {
     if (token.empty() || colon == std::string_view::npos || colon == 0) continue;
     double beats = 0.0;
     const std::string_view len = token.substr(colon + 1);
-    if (std::from_chars(len.data(), len.data() + len.size(), beats).ec != std::errc() || beats <= 0.0) continue;
+    if (portable::from_chars(len.data(), len.data() + len.size(), beats).ec != std::errc() || beats <= 0.0) continue;
     const std::string_view name = token.substr(0, colon);
     if (name == "r") {
       beat += beats;

@@ -1,10 +1,8 @@
 // The progress file's reader: the object table made of a stream, checked against the game's
 // classes and turned into a LevelGoal; anything that is not one is refused with a reason.
 #include <array>
-#include <bit>
 #include <cstddef>
 #include <cstdint>
-#include <memory_resource>
 #include <new>
 #include <string>
 #include <utility>
@@ -12,6 +10,7 @@
 
 #include "game/missions/progress_stream.h"
 #include "game/missions/progress_stream_parser.h"
+#include "platform/core/portable.h"
 
 namespace {
 
@@ -137,7 +136,7 @@ class GraphReader {
 
   bool single(const Value& v, float& out) {
     if (v.kind != Value::Kind::Primitive || v.primitive != kPSingle) return fail("expected a Single");
-    out = std::bit_cast<float>(static_cast<std::uint32_t>(v.raw));
+    out = portable::bit_cast<float>(static_cast<std::uint32_t>(v.raw));
     return true;
   }
 
@@ -242,7 +241,7 @@ class GraphReader {
 }  // namespace
 
 std::optional<LevelGoal> readLevelGoal(std::span<const std::uint8_t> bytes, std::string* error,
-                                       std::pmr::memory_resource* upstream) {
+                                       portable::pmr::memory_resource* upstream) {
   auto report = [&](const char* why) -> std::optional<LevelGoal> {
     if (error) *error = why;
     return std::nullopt;
@@ -250,7 +249,7 @@ std::optional<LevelGoal> readLevelGoal(std::span<const std::uint8_t> bytes, std:
   try {
     // A level of a few goals fits in here; a bigger stream spills to the heap.
     alignas(std::max_align_t) std::byte arenaBytes[16 * 1024];
-    std::pmr::monotonic_buffer_resource arena(arenaBytes, sizeof arenaBytes, upstream);
+    portable::pmr::monotonic_buffer_resource arena(arenaBytes, sizeof arenaBytes, upstream);
     SmallFromArena memory(&arena, upstream);
     StreamParser parser(bytes, &memory);
     if (!parser.parse()) return report(parser.error());

@@ -2,7 +2,6 @@
 // The progress file's content: one LevelGoal as a binary object stream in the published
 // [MS-NRBF] record format.
 #include <cstdint>
-#include <memory_resource>
 #include <optional>
 #include <span>
 #include <string>
@@ -10,6 +9,7 @@
 #include <vector>
 
 #include "game/missions/goal.h"
+#include "platform/core/portable.h"
 
 /// Library name every class record of the stream belongs to; a stream naming another
 /// library holds somebody else's classes and is refused.
@@ -38,4 +38,4 @@ std::vector<std::uint8_t> writeLevelGoal(const LevelGoal& level);
 /// (and a reason in `error`, when given) for anything else; never throws. Its working memory
 /// comes from `upstream` and stays within a small multiple of the stream's size.
 std::optional<LevelGoal> readLevelGoal(std::span<const std::uint8_t> bytes, std::string* error = nullptr,
-                                       std::pmr::memory_resource* upstream = std::pmr::new_delete_resource());
+                                       portable::pmr::memory_resource* upstream = portable::pmr::new_delete_resource());

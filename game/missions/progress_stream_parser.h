@@ -10,20 +10,20 @@
 #include <cstddef>
 #include <cstdint>
 #include <map>
-#include <memory_resource>
 #include <span>
 #include <string_view>
 #include <vector>
 
 #include "game/missions/progress_records.h"
+#include "platform/core/portable.h"
 
 namespace progress_records {
 
 // Small blocks from the arena, large ones from upstream and given back when a pool outgrows
 // them: an arena alone would keep every block a growing pool ever left behind.
-class SmallFromArena : public std::pmr::memory_resource {
+class SmallFromArena : public portable::pmr::memory_resource {
  public:
-  SmallFromArena(std::pmr::memory_resource* arena, std::pmr::memory_resource* upstream)
+  SmallFromArena(portable::pmr::memory_resource* arena, portable::pmr::memory_resource* upstream)
       : arena_(arena), upstream_(upstream) {}
 
  private:
@@ -34,10 +34,10 @@ class SmallFromArena : public std::pmr::memory_resource {
   void do_deallocate(void* p, std::size_t bytes, std::size_t align) override {
     if (bytes >= kLarge) upstream_->deallocate(p, bytes, align);
   }
-  bool do_is_equal(const std::pmr::memory_resource& other) const noexcept override { return this == &other; }
+  bool do_is_equal(const portable::pmr::memory_resource& other) const noexcept override { return this == &other; }
 
-  std::pmr::memory_resource* arena_;
-  std::pmr::memory_resource* upstream_;
+  portable::pmr::memory_resource* arena_;
+  portable::pmr::memory_resource* upstream_;
 };
 
 struct MemberType {
@@ -87,7 +87,7 @@ class IdIndex {
  public:
   static constexpr std::size_t npos = static_cast<std::size_t>(-1);
 
-  IdIndex(std::size_t limit, std::pmr::memory_resource* mr)
+  IdIndex(std::size_t limit, portable::pmr::memory_resource* mr)
       : limit_(limit), up_(std::min<std::size_t>(limit, 64), mr), down_(std::min<std::size_t>(limit, 16), mr), far_(mr) {}
 
   // False when `id` is already there.
@@ -117,14 +117,14 @@ class IdIndex {
   static std::int64_t key(std::int32_t id) { return id < 0 ? -static_cast<std::int64_t>(id) - 1 : id; }
 
   std::size_t limit_;
-  std::pmr::vector<std::uint32_t> up_;  // index + 1, 0 for none
-  std::pmr::vector<std::uint32_t> down_;
-  std::pmr::map<std::int32_t, std::size_t> far_;
+  portable::pmr::vector<std::uint32_t> up_;  // index + 1, 0 for none
+  portable::pmr::vector<std::uint32_t> down_;
+  portable::pmr::map<std::int32_t, std::size_t> far_;
 };
 
 class StreamParser {
  public:
-  StreamParser(std::span<const std::uint8_t> in, std::pmr::memory_resource* mr)
+  StreamParser(std::span<const std::uint8_t> in, portable::pmr::memory_resource* mr)
       : in_(in),
         budget_(in.size()),
         classes_(mr),
@@ -193,14 +193,14 @@ class StreamParser {
   std::size_t budget_;
   const char* error_ = nullptr;
   std::int32_t rootId_ = 0;
-  std::pmr::vector<ClassInfo> classes_;
-  std::pmr::vector<Member> members_;
-  std::pmr::vector<std::string_view> libraryNames_;
-  std::pmr::vector<Object> objects_;
-  std::pmr::vector<Value> values_;
+  portable::pmr::vector<ClassInfo> classes_;
+  portable::pmr::vector<Member> members_;
+  portable::pmr::vector<std::string_view> libraryNames_;
+  portable::pmr::vector<Object> objects_;
+  portable::pmr::vector<Value> values_;
   // Values of the records being read, nested ones on top; each record moves its own to
   // values_ once complete, so nothing is set aside before its bytes have been read.
-  std::pmr::vector<Value> pending_;
+  portable::pmr::vector<Value> pending_;
   IdIndex classById_;
   IdIndex libraries_;
   IdIndex objectById_;

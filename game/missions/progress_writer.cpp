@@ -1,6 +1,5 @@
 // The progress file's writer: a LevelGoal out as the stream the game has always written,
 // its strings shared and its nulls kept as they were read.
-#include <bit>
 #include <cstddef>
 #include <cstdint>
 #include <map>
@@ -11,6 +10,7 @@
 
 #include "game/missions/progress_records.h"
 #include "game/missions/progress_stream.h"
+#include "platform/core/portable.h"
 
 namespace {
 
@@ -155,8 +155,8 @@ class LevelWriter {
     string(g, 2, g.description);
     w_.i32(g.bufferint1);
     w_.i32(g.bufferint2);
-    w_.i32(std::bit_cast<std::int32_t>(g.bufferfloat1));
-    w_.i32(std::bit_cast<std::int32_t>(g.bufferfloat2));
+    w_.i32(portable::bit_cast<std::int32_t>(g.bufferfloat1));
+    w_.i32(portable::bit_cast<std::int32_t>(g.bufferfloat2));
     string(g, 4, g.bufferstring1);
     string(g, 8, g.bufferstring2);
     boolean(g.bufferbool1);
@@ -234,8 +234,8 @@ bool goalIsNull(const Goal& g) {
          g.targetValue == fresh.targetValue && g.progressValue == fresh.progressValue &&
          g.currentRunProgress == fresh.currentRunProgress && g.title.empty() && g.description.empty() &&
          g.bufferint1 == fresh.bufferint1 && g.bufferint2 == fresh.bufferint2 &&
-         std::bit_cast<std::uint32_t>(g.bufferfloat1) == std::bit_cast<std::uint32_t>(fresh.bufferfloat1) &&
-         std::bit_cast<std::uint32_t>(g.bufferfloat2) == std::bit_cast<std::uint32_t>(fresh.bufferfloat2) &&
+         portable::bit_cast<std::uint32_t>(g.bufferfloat1) == portable::bit_cast<std::uint32_t>(fresh.bufferfloat1) &&
+         portable::bit_cast<std::uint32_t>(g.bufferfloat2) == portable::bit_cast<std::uint32_t>(fresh.bufferfloat2) &&
          g.bufferstring1.empty() && g.bufferstring2.empty() && g.bufferbool1 == fresh.bufferbool1 &&
          g.bufferbool2 == fresh.bufferbool2;
 }

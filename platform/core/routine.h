@@ -1,9 +1,10 @@
 #pragma once
 // Timed routines: C++20 coroutines owned by a component, resumed by the frame loop.
 //   co_await nextFrame();  co_await seconds(2.f);  co_await until(op);  co_await otherRoutine();
-#include <coroutine>
 #include <functional>
 #include <memory>
+
+#include "platform/core/portable.h"
 
 namespace engine {
 
@@ -23,13 +24,13 @@ class Routine {
     long suspendedAtFrame = -1;
     std::function<bool()> condition;
 
-    Routine get_return_object() { return Routine(std::coroutine_handle<promise_type>::from_promise(*this)); }
-    std::suspend_always initial_suspend() noexcept { return {}; }
-    std::suspend_always final_suspend() noexcept { return {}; }
+    Routine get_return_object() { return Routine(portable::coroutine_handle<promise_type>::from_promise(*this)); }
+    portable::suspend_always initial_suspend() noexcept { return {}; }
+    portable::suspend_always final_suspend() noexcept { return {}; }
     void return_void() {}
     void unhandled_exception();
   };
-  using Handle = std::coroutine_handle<promise_type>;
+  using Handle = portable::coroutine_handle<promise_type>;
 
   Routine() = default;
   explicit Routine(Handle h) : handle_(h) {}

@@ -15,6 +15,7 @@
 #include <utility>
 
 #include "platform/core/log.h"
+#include "platform/core/portable.h"
 
 namespace fs = std::filesystem;
 
@@ -127,7 +128,7 @@ std::optional<PrefStore::Entry> decodeRow(sqlite3_stmt* stmt, int kindColumn, st
       if (type != SQLITE_INTEGER) return std::nullopt;
       sqlite3_int64 v = sqlite3_column_int64(stmt, valueColumn);
       if (v < 0 || v > std::numeric_limits<std::uint32_t>::max()) return std::nullopt;
-      entry.floatValue = std::bit_cast<float>(static_cast<std::uint32_t>(v));
+      entry.floatValue = portable::bit_cast<float>(static_cast<std::uint32_t>(v));
       break;
     }
     case PrefStore::Kind::String:
@@ -397,7 +398,7 @@ struct PrefStore::Db {
 
   bool write(const Entry& e) {
     const sqlite3_int64 number = e.kind == Kind::Float
-                                     ? sqlite3_int64{std::bit_cast<std::uint32_t>(e.floatValue)}
+                                     ? sqlite3_int64{portable::bit_cast<std::uint32_t>(e.floatValue)}
                                      : sqlite3_int64{e.intValue};
     return write(e.key, e.kind, number, e.stringValue);
   }

@@ -10,6 +10,7 @@
 #include <system_error>
 
 #include "platform/core/text.h"
+#include "platform/core/portable.h"
 
 namespace engine {
 namespace {
@@ -31,7 +32,7 @@ const char* kindName(PrefStore::Kind kind) {
 // Shortest text that reads back as the same float.
 std::string formatFloat(float value) {
   char text[32];
-  auto [end, ec] = std::to_chars(text, text + sizeof text, value);
+  auto [end, ec] = portable::to_chars(text, text + sizeof text, value);
   return ec == std::errc() ? std::string(text, end) : std::string("?");
 }
 
@@ -54,7 +55,7 @@ bool sameValue(const PrefStore::Entry& a, const PrefStore::Entry& b) {
   if (a.kind != b.kind) return false;
   switch (a.kind) {
     case PrefStore::Kind::Int: return a.intValue == b.intValue;
-    case PrefStore::Kind::Float: return std::bit_cast<std::uint32_t>(a.floatValue) == std::bit_cast<std::uint32_t>(b.floatValue);
+    case PrefStore::Kind::Float: return portable::bit_cast<std::uint32_t>(a.floatValue) == portable::bit_cast<std::uint32_t>(b.floatValue);
     case PrefStore::Kind::String: return a.stringValue == b.stringValue;
   }
   return false;
@@ -77,7 +78,7 @@ std::optional<std::string> parseValue(std::string_view type, std::string_view te
   }
   if (type == "float") {
     entry.kind = PrefStore::Kind::Float;
-    auto [end, ec] = std::from_chars(first, last, entry.floatValue);
+    auto [end, ec] = portable::from_chars(first, last, entry.floatValue);
     if (ec == std::errc::result_out_of_range) return shown + " is out of the float range";
     if (ec != std::errc() || end != last) return shown + " is not a float";
     if (!std::isfinite(entry.floatValue)) return shown + " is not a finite float";

@@ -9,6 +9,7 @@
 
 #include "platform/core/log.h"
 #include "platform/runtime/runtime.h"
+#include "platform/core/portable.h"
 
 namespace engine {
 
@@ -19,7 +20,7 @@ constexpr int kPressFinger = 99;
 
 bool parseNumber(const std::string& word, double& out) {
   const char* end = word.data() + word.size();
-  auto [p, ec] = std::from_chars(word.data(), end, out);
+  auto [p, ec] = portable::from_chars(word.data(), end, out);
   return ec == std::errc() && p == end && std::isfinite(out);
 }
 
@@ -57,7 +58,7 @@ std::vector<ScriptEvent> parseTouchScript(const std::string& text) {
     if (action == "down" || action == "move" || action == "up") {
       e.kind = action == "down" ? ScriptEvent::Kind::Down : action == "move" ? ScriptEvent::Kind::Move : ScriptEvent::Kind::Up;
       if (w.size() != 4 && w.size() != 5) fail(action + " takes x y [finger]");
-      double x, y;
+      double x = 0, y = 0;
       if (!parseNumber(w[2], x) || !parseNumber(w[3], y)) fail("bad position '" + w[2] + " " + w[3] + "'");
       e.position = {static_cast<float>(x), static_cast<float>(y)};
       if (w.size() == 5 && (!parseInt(w[4], e.finger) || e.finger < 0 || e.finger >= kPressFinger))
