@@ -14,14 +14,15 @@ namespace game {
 BurnerCall burnerCallOf(const engine::Input& input, bool acceptBegan) {
   BurnerCall call = BurnerCall::None;
   for (const engine::Touch& touch : input.touches()) {
-    if (input.isPointerOverUI(touch.fingerId)) continue;
     switch (touch.phase) {
       case engine::TouchPhase::Began:
-        if (acceptBegan) call = BurnerCall::Fire;
+        if (acceptBegan && !input.isPointerOverUI(touch.fingerId)) call = BurnerCall::Fire;
         break;
       case engine::TouchPhase::Ended:
       case engine::TouchPhase::Canceled:
-        call = BurnerCall::Release;
+        // Judged by where the touch began: a card or button that came up under a held
+        // finger must not leave the burner lit.
+        if (!input.touchBeganOverUI(touch.fingerId)) call = BurnerCall::Release;
         break;
       default:
         break;

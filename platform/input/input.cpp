@@ -99,6 +99,15 @@ bool Input::isPointerOverUI(int fingerId) const {
   return it != overUI_.end() && it->second;
 }
 
-void Input::setPointerOverUI(int fingerId, bool over) { overUI_[fingerId] = over; }
+bool Input::touchBeganOverUI(int fingerId) const {
+  auto it = beganOverUI_.find(fingerId);
+  return it != beganOverUI_.end() && it->second;
+}
+
+void Input::setPointerOverUI(int fingerId, bool over) {
+  overUI_[fingerId] = over;
+  for (const Touch& t : touches_)
+    if (t.fingerId == fingerId && t.phase == TouchPhase::Began) beganOverUI_[fingerId] = over;
+}
 
 }  // namespace engine

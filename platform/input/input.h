@@ -69,6 +69,9 @@ class Input {
   const std::vector<Touch>& touches() const { return touches_; }
   /// True while the finger is over a UI control this frame (judged where it is now).
   bool isPointerOverUI(int fingerId) const;
+  /// True when the finger's touch began over a UI control: it stays the UI's to its end, and
+  /// one that began on the game view ends there, whatever it is lifted over.
+  bool touchBeganOverUI(int fingerId) const;
   bool backPressed() const { return backPressed_; }
   /// For the topmost layer that answers the back key: reads it and keeps it from those below.
   bool takeBack() { return std::exchange(backPressed_, false); }
@@ -82,7 +85,8 @@ class Input {
   const std::string& typedText() const { return typed_; }
   int erases() const { return erases_; }
 
-  /// The UI marks the fingers that are over its controls, every frame.
+  /// The UI marks the fingers that are over its controls, every frame; the mark of a touch's
+  /// first frame is kept as where it began.
   void setPointerOverUI(int fingerId, bool over);
 
  private:
@@ -96,6 +100,7 @@ class Input {
   std::vector<Vec2> before_;
   std::vector<Touch> touches_;
   std::map<int, bool> overUI_;
+  std::map<int, bool> beganOverUI_;
   bool backQueued_ = false;
   bool backPressed_ = false;
   std::vector<NavMove> navQueued_, nav_;

@@ -158,14 +158,30 @@ TEST_F(Flight, TouchesOverTheUiNeverStartThrust) {
   frames(2);
   EXPECT_EQ(state()->GetState(), ProcessState::Running);
 
-  // Began on the field, lifted over the button: the lift is skipped and thrust stays on.
+  // Began on the field, lifted over the button: a touch that began as flight ends as flight.
   rt->input().pressDown(1, kField);
   frames(2);
   EXPECT_TRUE(player()->addForce);
   rt->input().moveTo(1, onPause);
   rt->input().release(1, onPause);
   frames(2);
-  EXPECT_TRUE(player()->addForce);
+  EXPECT_FALSE(player()->addForce);
+  EXPECT_EQ(state()->GetState(), ProcessState::Running) << "and the button it was lifted over is not pressed";
+}
+
+// A popup that comes up under a held finger takes the lift: the burner must still go out.
+TEST_F(Flight, AHoldLiftedOnThePausePanelThatCameUpUnderItEndsThrust) {
+  press("StartButton");
+  rt->input().pressDown(0, kField);
+  frames(2);
+  ASSERT_TRUE(player()->addForce);
+  rt->input().pressButton("PauseButton");
+  frames(2);
+  ASSERT_EQ(state()->GetState(), ProcessState::Paused);
+  ASSERT_TRUE(rt->input().isPointerOverUI(0)) << "the pause panel is under the finger";
+  rt->input().release(0, kField);
+  frames(2);
+  EXPECT_FALSE(player()->addForce);
 }
 
 TEST_F(Flight, LiftingOneOfTwoFingersStopsThrust) {

@@ -148,6 +148,23 @@ TEST_F(Tutorial, WithThrustDisabledAHeldFingerGivesNoThrustButLiftingOneStillEnd
   EXPECT_LT(balloonY(), y) << "held, the balloon still sinks";
 }
 
+// The captain's card pops up under a finger held for flight: lifted there, the burner goes out.
+TEST_F(Tutorial, AHoldLiftedOnTheCardThatCameUpUnderItEndsThrust) {
+  engine::GameObject* card = world().find("MessageCard");
+  ASSERT_NE(card, nullptr);
+  const engine::Vec2 onCard = card->getComponent<engine::UIRect>()->screenRect(1920, 1080).center();
+  fly();
+  rt->input().pressDown(0, onCard);
+  frames(2);
+  ASSERT_TRUE(player()->addForce);
+  sequence()->ComunnicationPanelActive(true);
+  frames(2);
+  ASSERT_TRUE(rt->input().isPointerOverUI(0));
+  rt->input().release(0, onCard);
+  frames(2);
+  EXPECT_FALSE(player()->addForce);
+}
+
 TEST_F(Tutorial, ShowingThePanelInFlightStopsTheCameraAndFreezesTheBalloonAtOnce) {
   fly();
   rt->input().pressDown(1, kField);
