@@ -238,6 +238,10 @@ void buildMainGameScene(engine::World& w) {
     if (auto* p = pauseRef.get()) p->Resume();
   });
   ui::rectOf(resume.gameObject()).place({0.5f, 1.f}, {0.f, -130.f}, {480.f, 150.f});
+  // Back on the pause menu is its resume, as on a phone.
+  menu.addComponent<engine::BackAction>().onBack = [pauseRef] {
+    if (auto* p = pauseRef.get()) p->Resume();
+  };
   menu.setActive(false);
 
   state.RunningToEnable = {&hud, &spawnerObject};

@@ -218,6 +218,7 @@ void buildTutorialScene(engine::World& w) {
   auto& homeButton = ui::iconButton(w, canvas, "HomeButton", "ui/icon_home.svg", nullptr);
   ui::rectOf(homeButton.gameObject()).place({0.f, 0.f}, {110.f, 110.f}, {140.f, 140.f});
   auto& home = bindLoader(homeButton, loader, &game::HomeSceneLoader::LoadHomeScene);
+  backPresses(homeButton);
 
   // Right of the balloon's column, so the balloon never flies behind it.
   auto& goal = ui::label(w, canvas, "GoalText", "", 56.f, ui::palette::cream);
@@ -244,6 +245,7 @@ void buildTutorialScene(engine::World& w) {
   ui::rectOf(text.gameObject()).place({0.f, 0.f}, {590.f, 170.f}, {1100.f, 160.f});
   auto& next = ui::button(w, card, "TutorialNextButton", "GOT IT", "ui/button_green.svg", nullptr);
   ui::rectOf(next.gameObject()).place({1.f, 1.f}, {-190.f, -80.f}, {300.f, 110.f});
+  next.enterDefault = true;  // Enter answers the captain, not the way home
 
   GameObject& captain = ui::image(w, panel, "CaptainImage", kCaptainSprite);
   captain.getComponent<engine::Image>()->raycastTarget = false;

@@ -40,14 +40,22 @@ GameObject& buildCover(engine::World& w) {
   balloon.getComponent<engine::Image>()->raycastTarget = false;
   engine::UIRect& balloonRect = ui::rectOf(balloon).place({0.5f, 0.5f}, {}, {300.f, 420.f});
 
+  // Once a switch has begun, nothing of the scene it leaves takes a press or the back key,
+  // not only what the sweeping sky already covers.
+  GameObject& shield = ui::image(w, root, "SwitchShield", "", engine::Color::rgb(0, 0, 0, 0));
+  ui::rectOf(shield).stretch();
+  shield.addComponent<engine::BackAction>();
+  shield.setActive(false);
+
   auto& animator = root.addComponent<engine::Animator>();
-  engine::Ref<GameObject> coverRef(&cover);
+  engine::Ref<GameObject> coverRef(&cover), shieldRef(&shield);
   engine::Ref<engine::UIRect> rectRef(&rect), balloonRef(&balloonRect);
   engine::Ref<engine::Image> skyRef(skyImage);
   // Closing: the sky sweeps in from the right behind its cloud front and takes the touches,
   // so nothing under it is pressed while the scene goes.
   animator.addClip("Close", kCloseSeconds, engine::Ease::InOutSine, [=](float t) {
     if (GameObject* c = coverRef.get()) c->setActive(true);
+    if (GameObject* sh = shieldRef.get()) sh->setActive(true);
     if (engine::Image* s = skyRef.get()) s->raycastTarget = true;
     if (engine::UIRect* r = rectRef.get()) {
       r->anchorMin = {1.f - t, 0.f};
@@ -60,6 +68,7 @@ GameObject& buildCover(engine::World& w) {
   // takes touches from the first frame.
   animator.addClip("Reveal", kRevealSeconds, engine::Ease::InOutSine, [=](float t) {
     if (engine::Image* s = skyRef.get()) s->raycastTarget = false;
+    if (GameObject* sh = shieldRef.get()) sh->setActive(false);
     if (engine::UIRect* r = rectRef.get()) {
       r->anchorMin = {-t, 0.f};
       r->anchorMax = {1.f - t, 1.f};

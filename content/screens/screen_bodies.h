@@ -37,4 +37,12 @@ Loader& bindLoader(engine::Button& button, game::SceneLoader& loader, void (Load
   return l;
 }
 
+/// The back key presses `button` (a screen's way home) while nothing in front answers it.
+inline void backPresses(engine::Button& button) {
+  engine::Ref<engine::Button> ref(&button);
+  button.gameObject().addComponent<engine::BackAction>().onBack = [ref] {
+    if (engine::Button* b = ref.get()) b->click();
+  };
+}
+
 }  // namespace content

@@ -111,6 +111,7 @@ void buildScreenScene(engine::World& w, Screen screen) {
   auto& home = ui::iconButton(w, canvas, "HomeButton", "ui/icon_home.svg", nullptr);
   ui::rectOf(home.gameObject()).place({0.f, 0.f}, {110.f, 110.f}, {140.f, 140.f});
   bindLoader(home, loader, &game::HomeSceneLoader::LoadHomeScene);
+  backPresses(home);
 }
 
 void registerScreenScenes(engine::World& w) {

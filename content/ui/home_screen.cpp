@@ -213,6 +213,10 @@ GameObject& exitPopup(engine::World& w, GameObject& parent, game::PopupTween& tw
     if (auto* q = quitRef.get()) q->QuitGame();
   });
   ui::rectOf(leave.gameObject()).place({0.5f, 1.f}, {220.f, -110.f}, {380.f, 130.f});
+  // Over whatever else the home screen shows; while it shrinks away, back brings it back.
+  back.addComponent<engine::BackAction>().onBack = [tweenRef] {
+    if (auto* t = tweenRef.get()) t->EnableExitPopup();
+  };
   tween.exitPopup = &popup;
   tween.exitBackPanel = &back;
   back.setActive(false);

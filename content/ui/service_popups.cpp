@@ -89,6 +89,7 @@ void rateUsPopup(engine::World& w, GameObject& home, game::CSReviewHandler& revi
   auto& ok = ui::button(w, thanks, "RateUsOkButton", "GREAT", "ui/button_green.svg", close);
   ui::rectOf(ok.gameObject()).place({0.5f, 1.f}, {0.f, -110.f}, {400.f, 130.f});
   thanks.setActive(false);
+  popup.layer->addComponent<engine::BackAction>().onBack = close;
   review.rateUsPopup = popup.layer;
 }
 
@@ -111,6 +112,7 @@ void updatePopup(engine::World& w, GameObject& home, game::csUpdateHandler& upda
     close();
   });
   placePair(later, get);
+  popup.layer->addComponent<engine::BackAction>().onBack = close;
   update.gameUpdatePopup = popup.layer;
 }
 

@@ -12,8 +12,11 @@ namespace game {
 
 void PopupTween::EnableExitPopup() {
   if (engine::GameObject* back = exitBackPanel.get()) back->setActive(true);
-  if (engine::GameObject* popup = exitPopup.get())
-    tweenScale(*popup, {1.f, 1.f}, kGrowTime).setDelay(kGrowDelay).setEase(engine::Ease::OutExpo);
+  engine::GameObject* popup = exitPopup.get();
+  if (!popup) return;
+  // Asked again while it shrinks: the shrink and the layer's switch-off at its end are dropped.
+  world().tweens().cancelAll(popup);
+  tweenScale(*popup, {1.f, 1.f}, kGrowTime).setDelay(kGrowDelay).setEase(engine::Ease::OutExpo);
 }
 
 void PopupTween::DisableExitPopup() {

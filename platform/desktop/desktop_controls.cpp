@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <string>
+#include <vector>
 
 #include "platform/core/display.h"
 #include "platform/core/log.h"
@@ -14,7 +15,8 @@ namespace {
 
 constexpr int kPadSource = 1 << 16;  // above every scancode
 
-const char* kPauseButton = "PauseButton";
+// Paused, the pause button is gone and the menu's resume takes the same key.
+const std::vector<std::string> kPauseButtons{"PauseButton", "ResumeButton"};
 
 }  // namespace
 
@@ -87,7 +89,7 @@ void DesktopControls::key(const SDL_KeyboardEvent& k, bool down) {
     case SDLK_ESCAPE:
     case SDLK_AC_BACK: input_.pressBack(); break;
     case SDLK_F11: display_.fullscreen = !display_.fullscreen; break;
-    case SDLK_p: input_.pressButton(kPauseButton); break;
+    case SDLK_p: input_.pressButton(kPauseButtons); break;
     case SDLK_RETURN:
     case SDLK_KP_ENTER: input_.submit(); break;
     case SDLK_TAB: input_.navigate((k.keysym.mod & KMOD_SHIFT) ? NavMove::Previous : NavMove::Next); break;
@@ -120,7 +122,7 @@ void DesktopControls::padButton(const SDL_ControllerButtonEvent& b, bool down) {
   input_.useDevice(InputDevice::Gamepad);
   switch (b.button) {
     case SDL_CONTROLLER_BUTTON_B: input_.pressBack(); break;
-    case SDL_CONTROLLER_BUTTON_START: input_.pressButton(kPauseButton); break;
+    case SDL_CONTROLLER_BUTTON_START: input_.pressButton(kPauseButtons); break;
     case SDL_CONTROLLER_BUTTON_DPAD_UP: input_.navigate(NavMove::Up); break;
     case SDL_CONTROLLER_BUTTON_DPAD_DOWN: input_.navigate(NavMove::Down); break;
     case SDL_CONTROLLER_BUTTON_DPAD_LEFT: input_.navigate(NavMove::Left); break;

@@ -53,8 +53,11 @@ class Input {
   void navigate(NavMove move) { navQueued_.push_back(move); }
   /// Presses the focused control (Enter).
   void submit() { submitQueued_ = true; }
-  /// Presses the named UI button when it is active and interactable (P and Start pause).
-  void pressButton(std::string name) { pressesQueued_.push_back(std::move(name)); }
+  /// Presses the named UI button when it is active and interactable.
+  void pressButton(std::string name) { pressesQueued_.push_back({std::move(name)}); }
+  /// Presses the first of the named buttons that is active and interactable (P and Start
+  /// pause a run, and resume it once paused).
+  void pressButton(std::vector<std::string> names) { pressesQueued_.push_back(std::move(names)); }
   /// Text typed on a keyboard (UTF-8) and presses of Backspace, for a text box that is open.
   void typeText(std::string_view utf8) { typedQueued_.append(utf8); }
   void eraseText() { ++erasesQueued_; }
@@ -79,7 +82,7 @@ class Input {
   InputDevice lastDevice() const { return lastDevice_; }
   const std::vector<NavMove>& navigation() const { return nav_; }
   bool submitPressed() const { return submitPressed_; }
-  const std::vector<std::string>& buttonPresses() const { return presses_; }
+  const std::vector<std::vector<std::string>>& buttonPresses() const { return presses_; }
   const std::vector<WheelTurn>& wheelTurns() const { return wheel_; }
   /// What was typed this frame, and how many times Backspace was pressed.
   const std::string& typedText() const { return typed_; }
@@ -105,7 +108,7 @@ class Input {
   bool backPressed_ = false;
   std::vector<NavMove> navQueued_, nav_;
   bool submitQueued_ = false, submitPressed_ = false;
-  std::vector<std::string> pressesQueued_, presses_;
+  std::vector<std::vector<std::string>> pressesQueued_, presses_;
   std::vector<WheelTurn> wheelQueued_, wheel_;
   std::string typedQueued_, typed_;
   int erasesQueued_ = 0, erases_ = 0;

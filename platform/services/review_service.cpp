@@ -180,8 +180,6 @@ void ReviewService::advance(float dt) {
     if (Input* input = world_->services().input) {
       for (int i = 0; i < input->erases(); ++i) eraseLast();
       if (!input->typedText().empty()) typeText(input->typedText());
-      // The sheet is above the game: the back key closes it and opens nothing behind.
-      if (input->takeBack()) dismiss();
     }
   }
   if (config.autoAction == AutoAction::Submit && !closeRequested_) {
@@ -220,7 +218,9 @@ void ReviewService::openSheet() {
   };
   const Color ink = Color::rgb(34, 40, 62);
   w.build([&] {
-    GameObject& root = service_ui::overlay(w, kSheetName, kSheetSortingOrder, "ReviewShade", Color::rgb(6, 10, 24, 170));
+    // The sheet is above the game: the back key closes it and opens nothing behind.
+    GameObject& root = service_ui::overlay(w, kSheetName, kSheetSortingOrder, "ReviewShade", Color::rgb(6, 10, 24, 170),
+                                           call([](ReviewService& r) { r.dismiss(); }));
     sheet_ = &root;
 
     GameObject& card = uiObject(w, "ReviewCard", root);

@@ -1,6 +1,7 @@
 #pragma once
 // What the desktop's phone-service stand-ins share: the full-screen layer their own UI (the ad
 // clip, the review sheet) is built on, and the countdown of requests answered after a moment.
+#include <functional>
 #include <string>
 #include <utility>
 #include <vector>
@@ -17,14 +18,17 @@ inline GameObject& uiObject(World& w, const std::string& objectName, GameObject&
 }
 
 /// A canvas above the game's that survives scene loads, with a layer over the whole screen that
-/// takes every touch, so nothing behind it is reached. Call inside a build scope.
-inline GameObject& overlay(World& w, const std::string& name, int sortingOrder, const std::string& shadeName, Color shade) {
+/// takes every touch and the back key, so nothing behind it is reached: the key runs `onBack`
+/// (none: it does nothing). Call inside a build scope.
+inline GameObject& overlay(World& w, const std::string& name, int sortingOrder, const std::string& shadeName, Color shade,
+                           std::function<void()> onBack = {}) {
   GameObject& root = w.createObject(name);
   root.addComponent<Canvas>().sortingOrder = sortingOrder;
   w.dontDestroyOnLoad(root);
   GameObject& layer = uiObject(w, shadeName, root);
   layer.getComponent<UIRect>()->stretchToScreen();
   layer.addComponent<Image>().color = shade;
+  layer.addComponent<BackAction>().onBack = std::move(onBack);
   return root;
 }
 

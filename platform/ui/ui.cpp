@@ -288,10 +288,25 @@ GameObject* UISystem::hitTestIn(const std::vector<GameObject*>& order, Vec2 p, f
 }
 
 void UISystem::pressNamed(World& world, const Input& input) {
-  for (const std::string& name : input.buttonPresses()) {
-    GameObject* o = world.find(name);
-    Button* b = o ? o->getComponent<Button>() : nullptr;
-    if (b && b->isLive() && b->interactable) b->click();
+  for (const std::vector<std::string>& names : input.buttonPresses()) {
+    for (const std::string& name : names) {
+      GameObject* o = world.find(name);
+      Button* b = o ? o->getComponent<Button>() : nullptr;
+      if (!b || !b->isLive() || !b->interactable) continue;
+      b->click();
+      break;
+    }
+  }
+}
+
+void UISystem::routeBack(Input& input) {
+  for (auto it = order_.rbegin(); it != order_.rend(); ++it) {
+    BackAction* back = (*it)->getComponent<BackAction>();
+    if (!back || !back->isLive()) continue;
+    input.takeBack();
+    auto action = back->onBack;  // the action may close the layer that holds it
+    if (action) action();
+    return;
   }
 }
 
@@ -332,6 +347,39 @@ void UISystem::collectFocusable(float screenW, float screenH) {
   focusable_.clear();
   for (GameObject* o : order_)
     if (auto* s = o->getComponent<Selectable>(); s && reachable(*s, screenW, screenH)) focusable_.push_back(s);
+  readingOrder(focusable_, [&](const Selectable* s) { return s->gameObject().getComponent<UIRect>()->screenRect(screenW, screenH); });
+}
+
+void readingOrder(std::vector<Selectable*>& controls, const std::function<Rect(const Selectable*)>& rectOf) {
+  struct Item {
+    Selectable* s;
+    Rect r;
+  };
+  std::vector<Item> items;
+  items.reserve(controls.size());
+  for (Selectable* s : controls) items.push_back({s, rectOf(s)});
+  std::stable_sort(items.begin(), items.end(), [](const Item& a, const Item& b) { return a.r.y < b.r.y; });
+  // A row is what lies level with its highest control: its middle is within that one's height.
+  std::vector<Item> rowed;
+  rowed.reserve(items.size());
+  for (std::size_t begin = 0; begin < items.size();) {
+    const Rect& first = items[begin].r;
+    std::size_t end = begin + 1;
+    while (end < items.size() && items[end].r.center().y <= first.y + first.h) ++end;
+    std::stable_sort(items.begin() + static_cast<std::ptrdiff_t>(begin), items.begin() + static_cast<std::ptrdiff_t>(end),
+                     [](const Item& a, const Item& b) { return a.r.x < b.r.x; });
+    rowed.insert(rowed.end(), items.begin() + static_cast<std::ptrdiff_t>(begin), items.begin() + static_cast<std::ptrdiff_t>(end));
+    begin = end;
+  }
+  for (std::size_t i = 0; i < rowed.size(); ++i) controls[i] = rowed[i].s;
+}
+
+Button* UISystem::enterDefault() const {
+  for (auto it = order_.rbegin(); it != order_.rend(); ++it) {
+    auto* b = (*it)->getComponent<Button>();
+    if (b && b->enterDefault && std::find(focusable_.begin(), focusable_.end(), b) != focusable_.end()) return b;
+  }
+  return nullptr;
 }
 
 void UISystem::routeKeys(const Input& input, float screenW, float screenH) {
@@ -356,7 +404,8 @@ void UISystem::routeKeys(const Input& input, float screenW, float screenH) {
       continue;
     }
     if (!focus) {
-      setFocus(move == NavMove::Previous ? focusable_.back() : focusable_.front());
+      Selectable* first = enterDefault();
+      setFocus(first ? first : move == NavMove::Previous ? focusable_.back() : focusable_.front());
       continue;
     }
     auto at = std::find(focusable_.begin(), focusable_.end(), focus) - focusable_.begin();
@@ -384,6 +433,10 @@ void UISystem::routeKeys(const Input& input, float screenW, float screenH) {
     if (best) setFocus(best);
   }
   focus = focus_.get();
+  if (input.submitPressed() && !focus) {
+    if (Button* b = enterDefault()) b->click();
+    return;
+  }
   if (!input.submitPressed() || !focus || !reachable(*focus, screenW, screenH)) return;
   if (auto* button = dynamic_cast<Button*>(focus)) {
     // An option of an open list hands the focus back to its dropdown as the list closes.
@@ -449,6 +502,10 @@ void UISystem::routeScroll(const Touch& t, GameObject* hit) {
 void UISystem::process(World& world, Input& input, float screenW, float screenH) {
   for (ScrollView* sv : world.findObjectsOfTypeView<ScrollView>()) sv->setScreen(screenW, screenH);
   pressNamed(world, input);
+  if (input.backPressed()) {
+    drawOrder(world, order_);
+    routeBack(input);
+  }
   if (focus_ || !input.navigation().empty() || input.submitPressed()) {
     drawOrder(world, order_);
     routeKeys(input, screenW, screenH);

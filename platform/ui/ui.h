@@ -131,6 +131,9 @@ class Selectable : public Component {
 class Button : public Selectable {
  public:
   std::vector<std::function<void()>> onClick;
+  /// The layer's own answer to Enter: while no control holds the focus, Enter presses the
+  /// front-most such button a tap could reach, and the first key move starts on it.
+  bool enterDefault = false;
 
   void addListener(std::function<void()> f) { onClick.push_back(std::move(f)); }
   /// What a tap does: runs the handlers when the button is live and interactable.
@@ -236,6 +239,18 @@ class ScrollView : public Component {
   float screenW_ = 1920.f, screenH_ = 1080.f;
 };
 
+/// Sorts controls as a page is read: rows top to bottom (a row is what lies level with its
+/// highest control), each left to right. The key focus steps through them in this order.
+void readingOrder(std::vector<Selectable*>& controls, const std::function<Rect(const Selectable*)>& rectOf);
+
+/// What the back key does while this layer is the front-most one that answers it: the UI
+/// runs the front-most live one (in draw order) and keeps the key from everything below. An
+/// empty action swallows the key (a clip that cannot be left).
+class BackAction : public Component {
+ public:
+  std::function<void()> onBack;
+};
+
 /// Routes touches to the controls before the game sees them: a touch that begins on a
 /// control marks its finger as over the UI, buttons click on release over themselves,
 /// sliders follow the finger. Keys and the pad move a focus among the controls a tap could
@@ -261,11 +276,14 @@ class UISystem {
  private:
   static GameObject* hitTestIn(const std::vector<GameObject*>& order, Vec2 p, float screenW, float screenH);
   void pressNamed(World& world, const Input& input);
+  void routeBack(Input& input);
   void routeKeys(const Input& input, float screenW, float screenH);
-  /// The live, interactable controls a tap at their centre would reach, in draw order.
+  /// The live, interactable controls a tap at their centre would reach, in reading order.
   void collectFocusable(float screenW, float screenH);
   bool reachable(Selectable& s, float screenW, float screenH) const;
   void setFocus(Selectable* s);
+  /// The front-most reachable button marked `enterDefault`, or null (after collectFocusable).
+  Button* enterDefault() const;
   /// A press that began over a scroll view: a tap until it moves far enough, then a drag.
   struct Press {
     Ref<ScrollView> view;

@@ -213,32 +213,32 @@ TEST_F(HomeScreen, BackKeyWithAPanelOpenClosesThePanelInstead) {
   EXPECT_TRUE(shown("ExitBackPanel")) << "with the panel closed, back offers to quit";
 }
 
-TEST_F(HomeScreen, BackKeyDoesNothingOutsideTheHomeScreen) {
+// Out of the home screen back never offers to quit: it does nothing in a run and on the score
+// window, and on the pause menu it is that menu's resume.
+TEST_F(HomeScreen, BackKeyOutsideTheHomeScreenNeverOffersToQuit) {
   struct Case {
     const char* what;
     std::function<void()> enter;
-    ProcessState expected;
+    ProcessState before, after;
   } cases[] = {
-      {"running", [&] { press("StartButton"); }, ProcessState::Running},
-      {"paused", [&] { press("StartButton"); press("PauseButton"); }, ProcessState::Paused},
-      {"score window", [&] { state()->SetState(ProcessState::ScoreWindow); }, ProcessState::ScoreWindow},
+      {"running", [&] { press("StartButton"); }, ProcessState::Running, ProcessState::Running},
+      {"paused: resumes", [&] { press("StartButton"); press("PauseButton"); }, ProcessState::Paused, ProcessState::Running},
+      {"score window", [&] { state()->SetState(ProcessState::ScoreWindow); }, ProcessState::ScoreWindow, ProcessState::ScoreWindow},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
     world().loadSceneNow(content::kMainGameScene);
     frames(2);
     c.enter();
-    ASSERT_EQ(state()->GetState(), c.expected);
-    bool paused = game::PauseMenu::GameIsPaused;
+    ASSERT_EQ(state()->GetState(), c.before);
     back();
     frames(40);
-    EXPECT_EQ(state()->GetState(), c.expected);
-    EXPECT_EQ(game::PauseMenu::GameIsPaused, paused);
+    EXPECT_EQ(state()->GetState(), c.after);
+    EXPECT_EQ(game::PauseMenu::GameIsPaused, c.after == ProcessState::Paused);
     EXPECT_FALSE(rt->display().quitRequested);
     auto* popup = world().findObjectOfType<game::PopupTween>();
     ASSERT_NE(popup, nullptr);
     EXPECT_FALSE(popup->exitBackPanel->activeSelf());
-    if (game::PauseMenu::GameIsPaused) press("ResumeButton");
   }
 }
 

@@ -148,6 +148,15 @@ TEST_F(Tutorial, WithThrustDisabledAHeldFingerGivesNoThrustButLiftingOneStillEnd
   EXPECT_LT(balloonY(), y) << "held, the balloon still sinks";
 }
 
+// Enter answers the captain's card, never the home button beside it.
+TEST_F(Tutorial, EnterPressesTheCardsOwnButton) {
+  ASSERT_TRUE(panelShown());
+  rt->input().submit();
+  seconds(0.7f);
+  EXPECT_FALSE(panelShown()) << "the card's button was pressed";
+  EXPECT_EQ(world().activeSceneName(), content::kTutorialScene) << "and not the way home";
+}
+
 // The captain's card pops up under a finger held for flight: lifted there, the burner goes out.
 TEST_F(Tutorial, AHoldLiftedOnTheCardThatCameUpUnderItEndsThrust) {
   engine::GameObject* card = world().find("MessageCard");

@@ -86,11 +86,14 @@ class DesktopControlsTest : public ::testing::Test {
       GameObject& canvas = w.createObject("Canvas");
       canvas.addComponent<Canvas>();
       // A button in the very middle, where the keys' touch is placed.
-      for (const char* name : {"PauseButton", "Other"}) {
+      // Off to the left, the pause menu's resume, shown only while paused.
+      for (const char* name : {"PauseButton", "Other", "ResumeButton"}) {
+        const std::string n = name;
         GameObject& o = w.createObject(name, &canvas);
-        o.addComponent<UIRect>().place({0.5f, 0.5f}, {name == std::string("Other") ? 400.f : 0.f, 0.f}, {200.f, 120.f});
+        o.addComponent<UIRect>().place({0.5f, 0.5f}, {n == "Other" ? 400.f : n == "ResumeButton" ? -400.f : 0.f, 0.f}, {200.f, 120.f});
         o.addComponent<Image>();
         o.addComponent<Button>().addListener([this, name] { clicks.push_back(name); });
+        if (n == "ResumeButton") o.setActive(false);
       }
     });
   }
@@ -169,9 +172,20 @@ TEST_F(DesktopControlsTest, BackPauseAndTheDeviceInUse) {
     controls.cancelAll();
     frame();
   }
-  // A paused game's button is gone or off: P then presses nothing.
-  clicks.clear();
+  // Paused, the pause button is off and the menu's resume shows: P and Start resume.
+  GameObject* resume = rt.world().find("PauseButton")->transform.parent()->transform.child(2);
   rt.world().find("PauseButton")->getComponent<Button>()->interactable = false;
+  resume->setActive(true);
+  for (const SDL_Event& e : {keyEvent(SDL_SCANCODE_P, true), padEvent(SDL_CONTROLLER_BUTTON_START, true)}) {
+    clicks.clear();
+    frame({e});
+    EXPECT_EQ(clicks, std::vector<std::string>{"ResumeButton"});
+    controls.cancelAll();
+    frame();
+  }
+  // Neither there: P presses nothing.
+  clicks.clear();
+  resume->setActive(false);
   frame({keyEvent(SDL_SCANCODE_P, true)});
   EXPECT_TRUE(clicks.empty());
 }

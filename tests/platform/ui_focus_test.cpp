@@ -77,6 +77,59 @@ TEST_F(FocusFixture, NoFocusUntilAKeyThenTabCyclesAndArrowsGoTheirWay) {
   EXPECT_EQ(clicks, std::vector<std::string>{"D"});
 }
 
+// Tab goes as a page is read, whatever order the controls were made in: rows top to bottom
+// (a taller or slightly lower control still in its row), each left to right.
+TEST(ReadingOrder, RowsTopToBottomEachLeftToRight) {
+  struct Case {
+    const char* what;
+    std::vector<std::pair<std::string, Rect>> built;  // in build order
+    std::vector<std::string> read;
+  } cases[] = {
+      {"a grid built column by column",
+       {{"C", {1000, 100, 300, 150}}, {"F", {1000, 500, 300, 150}}, {"A", {100, 100, 300, 150}},
+        {"D", {100, 500, 300, 150}}, {"B", {550, 100, 300, 150}}, {"E", {550, 500, 300, 150}}},
+       {"A", "B", "C", "D", "E", "F"}},
+      {"a row of uneven heights, then a wide button under it",
+       {{"Wide", {100, 400, 1200, 120}}, {"Tall", {700, 60, 200, 280}}, {"Low", {1100, 130, 200, 100}},
+        {"Icon", {100, 100, 120, 120}}},
+       {"Icon", "Tall", "Low", "Wide"}},
+      {"a column built bottom up", {{"3", {0, 600, 100, 100}}, {"2", {0, 300, 100, 100}}, {"1", {0, 0, 100, 100}}},
+       {"1", "2", "3"}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    Runtime rt{nullptr, nullptr, 1};
+    std::vector<Selectable*> controls;
+    std::map<const Selectable*, std::pair<std::string, Rect>> of;
+    rt.world().build([&] {
+      for (const auto& [name, rect] : c.built) {
+        Button& b = rt.world().createObject(name).addComponent<Button>();
+        controls.push_back(&b);
+        of[&b] = {name, rect};
+      }
+    });
+    readingOrder(controls, [&](const Selectable* s) { return of[s].second; });
+    std::vector<std::string> read;
+    for (const Selectable* s : controls) read.push_back(of[s].first);
+    EXPECT_EQ(read, c.read);
+  }
+}
+
+// A layer's own button answers Enter before any focus shows, and the focus starts there.
+TEST_F(FocusFixture, EnterPressesTheFrontMostDefaultButton) {
+  frame();
+  buttons["E"]->enterDefault = true;
+  frame([](Input& in) { in.submit(); });
+  EXPECT_EQ(clicks, std::vector<std::string>{"E"});
+  EXPECT_EQ(focus(), "") << "no focus shown by Enter alone";
+  EXPECT_EQ(move(NavMove::Next), "E");
+  buttons["E"]->gameObject().setActive(false);
+  frame();
+  clicks.clear();
+  frame([](Input& in) { in.submit(); });
+  EXPECT_TRUE(clicks.empty()) << "gone, it is not pressed";
+}
+
 TEST_F(FocusFixture, OnlyControlsATapCouldReachTakeTheFocus) {
   buttons["B"]->interactable = false;
   buttons["C"]->gameObject().setActive(false);
