@@ -72,6 +72,13 @@ bool saveFrameStats(FrameStats& stats, double loopSeconds, const std::filesystem
   return true;
 }
 
+std::vector<ScreenArea> usableDisplays() {
+  std::vector<ScreenArea> displays;
+  for (int i = 0, n = SDL_GetNumVideoDisplays(); i < n; ++i)
+    if (SDL_Rect r; SDL_GetDisplayUsableBounds(i, &r) == 0 && r.w > 0 && r.h > 0) displays.push_back({r.x, r.y, r.w, r.h});
+  return displays;
+}
+
 }  // namespace
 
 DesktopSession::DesktopSession(Runtime& runtime, DesktopOptions options)
@@ -132,10 +139,7 @@ WindowPlace DesktopSession::restorePlace() {
   place.w = width;
   place.h = height;
   if (!options_.rememberWindow) return place;
-  std::vector<ScreenArea> displays;
-  for (int i = 0, n = SDL_GetNumVideoDisplays(); i < n; ++i)
-    if (SDL_Rect r; SDL_GetDisplayUsableBounds(i, &r) == 0 && r.w > 0 && r.h > 0) displays.push_back({r.x, r.y, r.w, r.h});
-  place = restoreWindowPlace(runtime_.prefs(), displays, width, height);
+  place = restoreWindowPlace(runtime_.prefs(), usableDisplays(), width, height);
   runtime_.display().fullscreen = runtime_.display().fullscreen || place.fullscreen;
   return place;
 }
@@ -317,7 +321,7 @@ void DesktopSession::rememberPlace() {
   now.centred = false;
   SDL_GetWindowPosition(window_, &now.x, &now.y);
   SDL_GetWindowSize(window_, &now.w, &now.h);
-  storeWindowPlace(runtime_.prefs(), now);
+  storeWindowPlace(runtime_.prefs(), now, usableDisplays());
 }
 
 int DesktopSession::close() {

@@ -9,20 +9,12 @@ namespace engine {
 
 namespace {
 
-constexpr int kGripW = 64, kGripH = 32;  // enough of the title bar to take hold of
 constexpr int kUnset = INT_MIN;
 
 bool sizeFits(int w, int h, const std::vector<ScreenArea>& displays) {
   if (w < kMinWindowWidth || h < kMinWindowHeight) return false;
   if (displays.empty()) return w <= 16384 && h <= 16384;
   return std::any_of(displays.begin(), displays.end(), [&](const ScreenArea& d) { return w <= d.w && h <= d.h; });
-}
-
-bool reachable(int x, int y, int w, const std::vector<ScreenArea>& displays) {
-  return std::any_of(displays.begin(), displays.end(), [&](const ScreenArea& d) {
-    long left = std::max<long>(x, d.x), right = std::min<long>(static_cast<long>(x) + w, static_cast<long>(d.x) + d.w);
-    return right - left >= kGripW && y >= d.y && static_cast<long>(y) <= static_cast<long>(d.y) + d.h - kGripH;
-  });
 }
 
 }  // namespace
@@ -33,18 +25,19 @@ WindowPlace restoreWindowPlace(const PrefStore& store, const std::vector<ScreenA
   place.h = defaultH;
   place.fullscreen = store.getInt(kWindowFullscreenKey, 0) == 1;
   int w = store.getInt(kWindowWidthKey, kUnset), h = store.getInt(kWindowHeightKey, kUnset);
-  if (!sizeFits(w, h, displays)) return place;
+  if (!sizeFits(w, h, displays)) return placeWindow(place, displays);
   place.w = w;
   place.h = h;
   int x = store.getInt(kWindowXKey, kUnset), y = store.getInt(kWindowYKey, kUnset);
-  if (x == kUnset || y == kUnset || !reachable(x, y, w, displays)) return place;
-  place.x = x;
-  place.y = y;
-  place.centred = false;
-  return place;
+  if (x != kUnset && y != kUnset) {
+    place.x = x;
+    place.y = y;
+    place.centred = false;
+  }
+  return placeWindow(place, displays);
 }
 
-void storeWindowPlace(PrefStore& store, const WindowPlace& place) {
+void storeWindowPlace(PrefStore& store, const WindowPlace& place, const std::vector<ScreenArea>& displays) {
   auto put = [&](const char* key, int value) {
     if (store.getInt(key, kUnset) != value) store.setInt(key, value);
   };
@@ -52,7 +45,7 @@ void storeWindowPlace(PrefStore& store, const WindowPlace& place) {
   if (place.fullscreen) return;
   put(kWindowWidthKey, place.w);
   put(kWindowHeightKey, place.h);
-  if (place.centred) return;
+  if (place.centred || !wholeOnOneDisplay(place, displays)) return;
   put(kWindowXKey, place.x);
   put(kWindowYKey, place.y);
 }

@@ -1,7 +1,9 @@
 #pragma once
 // The window's size, position and fullscreen state kept in the preference store between
-// launches, and the checks a stored place must pass before it is used again.
+// launches; where such a place may open is window_place.h's.
 #include <vector>
+
+#include "platform/desktop/window_place.h"
 
 namespace engine {
 
@@ -13,27 +15,14 @@ inline constexpr const char* kWindowXKey = "WindowX";
 inline constexpr const char* kWindowYKey = "WindowY";
 inline constexpr const char* kWindowFullscreenKey = "WindowFullscreen";
 
-inline constexpr int kMinWindowWidth = 320;
-inline constexpr int kMinWindowHeight = 240;
-
-struct ScreenArea {
-  int x = 0, y = 0, w = 0, h = 0;
-};
-
-struct WindowPlace {
-  int x = 0, y = 0;  // unused when centred
-  int w = 1280, h = 720;
-  bool centred = true;
-  bool fullscreen = false;
-  bool operator==(const WindowPlace&) const = default;
-};
-
-/// The stored place when it is sane on these displays: a size from the minimum up to the
-/// largest display, and a position that leaves a grip of the title bar on one of them.
-/// Otherwise the default size (or the stored one, when only the position is off), centred.
+/// The stored place as placeWindow lets it open on these displays: a stored size from the
+/// minimum up to the largest display (else the default size), at its stored position only
+/// when the whole window fits there.
 WindowPlace restoreWindowPlace(const PrefStore& store, const std::vector<ScreenArea>& displays, int defaultW, int defaultH);
 
-/// Writes the keys whose values changed; a fullscreen window keeps the windowed place it had.
-void storeWindowPlace(PrefStore& store, const WindowPlace& place);
+/// Writes the keys whose values changed; a fullscreen window keeps the windowed place it had,
+/// and a window not wholly on one of `displays` keeps the position stored before (its size
+/// is stored, to be fitted at the next launch).
+void storeWindowPlace(PrefStore& store, const WindowPlace& place, const std::vector<ScreenArea>& displays);
 
 }  // namespace engine
