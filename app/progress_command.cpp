@@ -250,6 +250,7 @@ int show(const std::string& path, std::ostream& out, std::ostream& err) {
       err << "aerostat progress: " << oneLine("cannot read " + path + ": no such file") << "\n";
       return 1;
     case engine::files::ReadResult::Failed:
+    case engine::files::ReadResult::Unreadable:
       err << "aerostat progress: " << oneLine("cannot read " + path + ": " + error) << "\n";
       return 1;
   }

@@ -85,6 +85,8 @@ bool csVehiclePurchaseHandler::buy() {
     engine::log::info("can not purchase vehicle " + std::to_string(vehicleID));
     return false;
   }
+  // The price and the key are one change: a kill in between keeps neither.
+  engine::PrefStore::Batch purchase(world().services().prefs);
   // The wallet refuses what it cannot pay (a second spend in the frame, a negative price).
   if (!(aiCoins ? wallet->SpendAICoins(purchaseCost) : wallet->SpendCoins(purchaseCost))) return false;
   m->setVehicleUnlockState(vehicleID);

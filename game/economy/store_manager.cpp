@@ -56,6 +56,8 @@ void StoreManager::exchange(std::int32_t shards, std::int32_t aiCoins) {
   engine::PrefStore* store = world().services().prefs;
   if (!store || time().frameCount == lastExchangeFrame_) return;
   lastExchangeFrame_ = time().frameCount;
+  // The shards paid and the AI coins bought are one change: a kill in between keeps neither.
+  engine::PrefStore::Batch exchange(store);
   totShards -= shards;
   store->setInt(keys::TotalShards.name, totShards);
   show(txtTotalShards, totShards);

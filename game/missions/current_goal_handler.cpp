@@ -5,6 +5,8 @@
 
 #include "game/audio_settings/cs_audio_manager.h"
 #include "game/missions/mission_complete_text_flasher.h"
+#include "game/missions/save_load_progress.h"
+#include "game/run/game_over.h"
 #include "game/run/stored_keys.h"
 #include "platform/core/log.h"
 #include "platform/core/time.h"
@@ -89,6 +91,11 @@ void CurrentGoalHandler::advance(Matches matches, Change change) {
 }
 
 void CurrentGoalHandler::announce(const std::string& title) {
+  // What the flash tells the player is stored before it shows.
+  if (auto* over = world().findObjectOfType<GameOver>())
+    over->keepRunSoFar();
+  else if (auto* saver = world().findObjectOfType<SaveLoadProgress>())
+    saver->Journal();
   if (auto* flasher = world().findObjectOfType<MissionCompleteTextFlasher>()) flasher->showText(title);
   if (auto* audio = world().findObjectOfType<csAudioManager>()) audio->PlaySound("mission_complete");
 }

@@ -52,9 +52,13 @@ void UpgradePanel::MakePurchase() {
   // Locked, at the top, or not refreshed yet: there is no price to pay.
   if (!s || !purchases || locked_ || upgradeCost < 0 || level() >= s->maxLevel()) return;
   if (purchases->totCoins < upgradeCost) return;
-  if (!purchases->SpendCoins(upgradeCost)) return;
-  level() += 1;
-  s->storeLevel(level());
+  {
+    // The price and the level are one change: a kill in between keeps neither.
+    engine::PrefStore::Batch purchase(world().services().prefs);
+    if (!purchases->SpendCoins(upgradeCost)) return;
+    level() += 1;
+    s->storeLevel(level());
+  }
   if (engine::Slider* bar = lvlSlider.get()) bar->setValueWithoutNotify(static_cast<float>(level()));
   updateButton();
 }

@@ -79,7 +79,7 @@ void GameOver::fixedUpdate() {
   if (!state || state->CurrentState != ProcessState::Dead) return;
   for (auto& o : ToDisable) show(o, false);
   // Whatever follows, a closed app keeps what the run has collected so far.
-  if (coinManagerobj) bankRunCoins(coinManagerobj->coinCollectedInRun);
+  keepRunSoFar();
   if (isWatchingAd) {
     // The revive was spent on this run: no second offer.
     startRoutine(levelUpAfter(kLevelUpAfterSecondCrash));
@@ -128,21 +128,33 @@ void GameOver::ReviveAdNotWatched(const std::string& why) {
 void GameOver::LoadLevelUpScreen() {
   if (levelUpChecked_) return;
   levelUpChecked_ = true;
-  if (coinManagerobj) bankRunCoins(coinManagerobj->coinCollectedInRun);
 
   CurrentGoalHandler* t = tracker();
   if (!t || !t->levelComplete()) {
+    keepRunSoFar();
     didLevelUp = false;
     LoadGameOverScreen();
     return;
   }
   didLevelUp = true;
-  completeLevel(*t);
+  {
+    // The run's coins, the reward, the new level and the folded goals: one change.
+    engine::PrefStore::Batch levelUp(world().services().prefs);
+    if (coinManagerobj) bankRunCoins(coinManagerobj->coinCollectedInRun);
+    completeLevel(*t);
+    t->resetSingleRunProgressAddCumulative();
+    if (auto* s = objSaveLoad.get()) s->Journal();
+  }
   show(levelUpPanel, true);
   if (auto* audio = world().findObjectOfType<csAudioManager>()) audio->PlaySound("levelup");
   for (auto& p : levelupParticles)
     if (p) p->play();
-  t->resetSingleRunProgressAddCumulative();
+}
+
+void GameOver::keepRunSoFar() {
+  engine::PrefStore::Batch run(world().services().prefs);
+  if (coinManagerobj) bankRunCoins(coinManagerobj->coinCollectedInRun);
+  if (auto* s = objSaveLoad.get()) s->Journal();
 }
 
 void GameOver::completeLevel(CurrentGoalHandler& t) {
@@ -187,11 +199,11 @@ void GameOver::LoadGameOverScreen() {
   gameOverShown_ = true;
   show(levelUpPanel, false);
   show(newLevelPanel, false);
-  if (auto* s = objSaveLoad.get()) s->Save();
-  show(gameOverPanel, true);
   runCoin = coinManagerobj ? coinManagerobj->coinCollectedInRun : 0;
   runScore = scoreManagerobj ? scoreManagerobj->scoreInRun() : 0;
-  bankRunCoins(runCoin);
+  keepRunSoFar();
+  if (auto* s = objSaveLoad.get()) s->Save();
+  show(gameOverPanel, true);
   showTotal();
   show(doubleCoinButton, runCoin > 0);
   setText(scoreToDisplay, runScore);
@@ -208,12 +220,17 @@ void GameOver::leave(bool pauseOnHome) {
   // The scene switches at the end of the frame; a second press before then must not bank again.
   if (leaving_) return;
   leaving_ = true;
-  bankRunCoins(runCoin);
-  if (CurrentGoalHandler* t = tracker()) {
-    if (!didLevelUp) t->increaseCollectedCoins(runCoin);
-    // A level finished after the level-up check (by the doubled count) still pays its reward.
-    if (t->levelComplete()) completeLevel(*t);
-    t->resetSingleRunProgressAddCumulative();
+  {
+    // The coins, any reward with its new level, and the folded goals: one change.
+    engine::PrefStore::Batch run(world().services().prefs);
+    bankRunCoins(runCoin);
+    if (CurrentGoalHandler* t = tracker()) {
+      if (!didLevelUp) t->increaseCollectedCoins(runCoin);
+      // A level finished after the level-up check (by the doubled count) still pays its reward.
+      if (t->levelComplete()) completeLevel(*t);
+      t->resetSingleRunProgressAddCumulative();
+    }
+    if (auto* s = objSaveLoad.get()) s->Journal();
   }
   if (auto* s = objSaveLoad.get()) s->Save();
   if (auto* handler = m_startHandler ? m_startHandler->getComponent<GameStartHandler>() : nullptr)
@@ -228,7 +245,13 @@ void GameOver::DoubleCoinAd() {
   if (leaving_) return;
   runCoin = static_cast<std::int32_t>(
       std::min<std::int64_t>(2 * static_cast<std::int64_t>(runCoin), std::numeric_limits<std::int32_t>::max()));
-  bankRunCoins(runCoin);
+  {
+    // The doubled coins and the goals that count them: one change.
+    engine::PrefStore::Batch doubled(world().services().prefs);
+    bankRunCoins(runCoin);
+    if (CurrentGoalHandler* t = tracker(); t && !didLevelUp) t->increaseCollectedCoins(runCoin);
+    if (auto* s = objSaveLoad.get()) s->Journal();
+  }
   setText(coinToDisplay, runCoin);
   showTotal();
 }

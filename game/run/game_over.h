@@ -73,6 +73,9 @@ class GameOver : public engine::Component {
   /// A revive ad that was skipped or could not be shown: say so, and let the stopped
   /// countdown go on from where it stood, so the offer ends by itself.
   void ReviveAdNotWatched(const std::string& why);
+  /// Banks the coins the run has collected so far with the goals they counted, in one change
+  /// of the store: a goal shown as done, and the coins that did it, outlive a kill.
+  void keepRunSoFar();
 
  private:
   engine::Routine levelUpAfter(float sec);

@@ -48,6 +48,11 @@ inline constexpr IntKey ActiveVehicle{"ActiveVehicle", 0, 0};
 inline constexpr std::string_view VehiclePrefix = "Vehicle_";
 std::string vehicleKey(int index);
 
+/// The mission progress the file is about to hold, as the progress stream in hex; present only
+/// between a save's commit and its file's replacement, so it joins the coins a run banks in
+/// one change of the store. An empty value stands for "no file" (past the last level).
+inline constexpr StringKey ProgressJournal{"ProgressJournal", ""};
+
 // Power-up upgrade levels.
 inline constexpr IntKey CoinMagnetLvl{"CoinMagnetLvl", 0, 0, 7};
 inline constexpr IntKey PlayerShieldLvl{"PlayerShieldLvl", 0, 0, 7};

@@ -6,6 +6,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
@@ -74,9 +75,11 @@ ReadResult readRegularFile(const std::string& path, std::size_t maxBytes, std::v
   // Checked before opening too: opening some devices already does something.
   struct stat st {};
   if (::stat(path.c_str(), &st) != 0) {
-    if (errno == ENOENT) return ReadResult::Missing;
-    why = systemError();
-    return ReadResult::Failed;
+    const int error = errno;
+    if (error == ENOENT) return ReadResult::Missing;
+    why = std::strerror(error);
+    // A file where a folder belongs, a loop of links, a name too long: these do not pass.
+    return error == ENOTDIR || error == ELOOP || error == ENAMETOOLONG ? ReadResult::Failed : ReadResult::Unreadable;
   }
   if (!S_ISREG(st.st_mode)) {
     why = "not a regular file";
@@ -87,7 +90,7 @@ ReadResult readRegularFile(const std::string& path, std::size_t maxBytes, std::v
   if (fd.get() < 0) {
     if (errno == ENOENT) return ReadResult::Missing;
     why = systemError();
-    return ReadResult::Failed;
+    return ReadResult::Unreadable;
   }
   if (::fstat(fd.get(), &st) != 0 || !S_ISREG(st.st_mode)) {
     why = "not a regular file";
@@ -101,7 +104,7 @@ ReadResult readRegularFile(const std::string& path, std::size_t maxBytes, std::v
     if (n < 0) {
       why = systemError();
       bytes.clear();
-      return ReadResult::Failed;
+      return ReadResult::Unreadable;
     }
     if (n == 0) return ReadResult::Read;
     if (bytes.size() + static_cast<std::size_t>(n) > maxBytes) {
@@ -132,6 +135,36 @@ bool replaceFile(const std::string& path, std::span<const std::uint8_t> bytes, s
     return false;
   }
   return true;
+}
+
+std::string setAside(const std::string& path, int keep, std::string& why) {
+  std::string folder, name;
+  splitPath(path, folder, name);
+  const std::time_t now = std::time(nullptr);
+  std::tm local{};
+  localtime_r(&now, &local);
+  char stamp[32];
+  std::strftime(stamp, sizeof stamp, "%Y%m%dT%H%M%S", &local);
+  const std::string base = path + ".bad-" + stamp;
+  std::string aside = base;
+  struct stat st {};
+  for (int n = 1; ::lstat(aside.c_str(), &st) == 0; ++n) aside = base + "-" + std::to_string(n);
+  if (::rename(path.c_str(), aside.c_str()) != 0) {
+    why = systemError();
+    return {};
+  }
+  // The local time sorts by name (clashes within one second only among themselves).
+  std::vector<std::string> copies;
+  if (DIR* dir = ::opendir(folder.c_str())) {
+    const std::string prefix = name + ".bad-";
+    while (const dirent* e = ::readdir(dir))
+      if (std::string entry = e->d_name; entry.compare(0, prefix.size(), prefix) == 0) copies.push_back(entry);
+    ::closedir(dir);
+  }
+  std::sort(copies.begin(), copies.end());
+  for (std::size_t i = 0; i + static_cast<std::size_t>(std::max(keep, 1)) < copies.size(); ++i)
+    ::remove((folder + "/" + copies[i]).c_str());  // a name only: nothing is followed
+  return aside;
 }
 
 void removeStaleTemporaries(const std::string& path, std::chrono::seconds age) {

@@ -37,6 +37,7 @@ constexpr const char* kSelect = "SELECT kind, value FROM prefs WHERE key = ?1";
 constexpr const char* kUpsert =
     "INSERT INTO prefs (key, kind, value) VALUES (?1, ?2, ?3) "
     "ON CONFLICT (key) DO UPDATE SET kind = excluded.kind, value = excluded.value";
+constexpr const char* kDelete = "DELETE FROM prefs WHERE key = ?1";
 constexpr const char* kAll = "SELECT key, kind, value FROM prefs ORDER BY key";
 constexpr const char* kHaveTable = "SELECT count(*) FROM sqlite_schema WHERE type = 'table' AND name = 'prefs'";
 constexpr const char* kColumns = "SELECT group_concat(name, ',') FROM pragma_table_info('prefs')";
@@ -251,6 +252,7 @@ struct PrefStore::Db {
   sqlite3_stmt* select = nullptr;
   sqlite3_stmt* upsert = nullptr;
   sqlite3_stmt* all = nullptr;
+  sqlite3_stmt* remove = nullptr;
 
   Db() = default;
   Db(const Db&) = delete;
@@ -259,6 +261,7 @@ struct PrefStore::Db {
     sqlite3_finalize(select);
     sqlite3_finalize(upsert);
     sqlite3_finalize(all);
+    sqlite3_finalize(remove);
     sqlite3_close_v2(handle);
   }
 
@@ -344,7 +347,7 @@ struct PrefStore::Db {
 
   bool prepareAll(OpenFailure& failure) {
     const std::pair<const char*, sqlite3_stmt**> statements[] = {
-        {kSelect, &select}, {kUpsert, &upsert}, {kAll, &all}};
+        {kSelect, &select}, {kUpsert, &upsert}, {kAll, &all}, {kDelete, &remove}};
     for (auto [sql, stmt] : statements) {
       int rc = sqlite3_prepare_v3(handle, sql, -1, SQLITE_PREPARE_PERSISTENT, stmt, nullptr);
       if (rc != SQLITE_OK) {
@@ -401,6 +404,16 @@ struct PrefStore::Db {
                                      ? sqlite3_int64{portable::bit_cast<std::uint32_t>(e.floatValue)}
                                      : sqlite3_int64{e.intValue};
     return write(e.key, e.kind, number, e.stringValue);
+  }
+
+  bool erase(std::string_view key) {
+    StatementUse use(remove);
+    bindText(remove, 1, key);
+    if (sqlite3_step(remove) != SQLITE_DONE) {
+      log::error("prefs: cannot remove '" + std::string(key) + "': " + lastError());
+      return false;
+    }
+    return true;
   }
 
   std::optional<Entry> read(std::string_view key) {
@@ -518,12 +531,68 @@ void PrefStore::keepInMemory(const std::string& why, const std::vector<Entry>& e
   for (const Entry& e : entries) db_->write(e);
 }
 
-void PrefStore::write(const Entry& entry) {
-  if (!db_ || db_->write(entry) || !canSave_) return;
-  // The file refused the write: the session goes on in memory from what the file holds.
-  const std::string why = db_->lastError();
+void PrefStore::write(const Change& change) {
+  if (!db_) return;
+  if (beforeWrite) beforeWrite(change.entry.key);
+  if (batchDepth_ > 0) batched_.push_back(change);
+  if (apply(change) || !canSave_) return;
+  fallBackToMemory(db_->lastError());
+  if (db_ && batchDepth_ == 0) apply(change);  // a batch's own changes were replayed already
+}
+
+bool PrefStore::apply(const Change& change) {
+  return change.erase ? db_->erase(change.entry.key) : db_->write(change.entry);
+}
+
+// The file refused a write: the session goes on in memory from what the file holds, with the
+// open batch's writes on top, so the memory copy agrees with itself as the file would have.
+void PrefStore::fallBackToMemory(const std::string& why) {
+  if (inTransaction_) {
+    OpenFailure ignored;
+    db_->run("ROLLBACK", ignored);
+    inTransaction_ = false;
+  }
   keepInMemory(why, db_->readAll());
-  if (db_) db_->write(entry);
+  if (db_)
+    for (const Change& c : batched_) apply(c);
+}
+
+void PrefStore::beginBatch() {
+  if (batchDepth_++ > 0 || !db_) return;
+  batched_.clear();
+  OpenFailure failure;
+  // IMMEDIATE takes the write lock now (waiting as a write would), so no other instance's
+  // commit can come between the batch's reads and its writes.
+  inTransaction_ = db_->runWaiting("BEGIN IMMEDIATE", failure, nullptr);
+  if (!inTransaction_) log::error("prefs: cannot start a change of several keys: " + failure.message);
+}
+
+void PrefStore::endBatch() {
+  if (--batchDepth_ > 0) return;
+  if (inTransaction_ && db_) {
+    if (beforeWrite) beforeWrite({});
+    inTransaction_ = false;
+    OpenFailure failure;
+    if (!db_->run("COMMIT", failure)) {
+      log::error("prefs: cannot commit a change of several keys: " + failure.message);
+      if (!sqlite3_get_autocommit(db_->handle)) inTransaction_ = true;  // still open: roll it back
+      if (canSave_)
+        fallBackToMemory(failure.message);
+      else if (inTransaction_) {
+        db_->run("ROLLBACK", failure);
+        inTransaction_ = false;
+      }
+    }
+  }
+  batched_.clear();
+}
+
+PrefStore::Batch::Batch(PrefStore* store) : store_(store) {
+  if (store_) store_->beginBatch();
+}
+
+PrefStore::Batch::~Batch() {
+  if (store_) store_->endBatch();
 }
 
 std::int32_t PrefStore::getInt(std::string_view key, std::int32_t fallback) const {
@@ -546,13 +615,19 @@ std::string PrefStore::getString(std::string_view key, std::string_view fallback
   return std::string(fallback);
 }
 
-void PrefStore::setInt(std::string_view key, std::int32_t value) { write({std::string(key), Kind::Int, value, 0.f, {}}); }
+void PrefStore::setInt(std::string_view key, std::int32_t value) {
+  write(Change{{std::string(key), Kind::Int, value, 0.f, {}}});
+}
 
-void PrefStore::setFloat(std::string_view key, float value) { write({std::string(key), Kind::Float, 0, value, {}}); }
+void PrefStore::setFloat(std::string_view key, float value) {
+  write(Change{{std::string(key), Kind::Float, 0, value, {}}});
+}
 
 void PrefStore::setString(std::string_view key, std::string_view value) {
-  write({std::string(key), Kind::String, 0, 0.f, std::string(value)});
+  write(Change{{std::string(key), Kind::String, 0, 0.f, std::string(value)}});
 }
+
+void PrefStore::erase(std::string_view key) { write(Change{{std::string(key), Kind::Int, 0, 0.f, {}}, true}); }
 
 std::vector<PrefStore::Entry> PrefStore::list() const { return db_ ? db_->readAll() : std::vector<Entry>{}; }
 

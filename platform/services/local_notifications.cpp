@@ -178,7 +178,7 @@ void LocalNotifications::useStorage(std::filesystem::path path) {
   std::vector<std::uint8_t> bytes;
   std::string why;
   auto read = files::readRegularFile(path_.string(), kMaxScheduleFileBytes, bytes, why);
-  if (read == files::ReadResult::Failed) log::warning("notifications: the stored schedule cannot be read: " + why);
+  if (read == files::ReadResult::Failed || read == files::ReadResult::Unreadable) log::warning("notifications: the stored schedule cannot be read: " + why);
   if (read != files::ReadResult::Read) return;
   int skipped = 0;
   schedule_ = decodeSchedule({reinterpret_cast<const char*>(bytes.data()), bytes.size()}, &skipped);

@@ -17,7 +17,8 @@ int runNotificationsCommand(const std::filesystem::path& file, const std::vector
   std::string why;
   switch (files::readRegularFile(file.string(), kMaxScheduleFileBytes, bytes, why)) {
     case files::ReadResult::Missing: return 0;  // nothing scheduled yet
-    case files::ReadResult::Failed: err << "aerostat: cannot read " << printable(file.string()) << ": " << why << "\n"; return 1;
+    case files::ReadResult::Failed:
+    case files::ReadResult::Unreadable: err << "aerostat: cannot read " << printable(file.string()) << ": " << why << "\n"; return 1;
     case files::ReadResult::Read: break;
   }
   int skipped = 0;

@@ -11,10 +11,12 @@
 #include <vector>
 
 #include "game/missions/current_goal_handler.h"
+#include "game/missions/mission_complete_text_flasher.h"
 #include "game/missions/progress_stream.h"
 #include "game/missions/save_load_progress.h"
 #include "platform/core/log.h"
 #include "platform/runtime/runtime.h"
+#include "platform/ui/ui.h"
 #include "tests/support/process.h"
 
 namespace fs = std::filesystem;
@@ -57,11 +59,21 @@ class SaveLoad : public ::testing::Test {
     store->setInt("PlayerLevel", playerLevel);
     rt = std::make_unique<engine::Runtime>(std::move(store), nullptr, 1);
     rt->platformServices().persistentDataPath = (dir / "save").string();
+    prefs = &rt->prefs();
     rt->world().build([&] {
       rt->world().createObject("Tracker").addComponent<game::CurrentGoalHandler>().levelGoal = twoLevels();
       rt->world().createObject("Save").addComponent<game::SaveLoadProgress>();
+      auto& label = rt->world().createObject("Flash").addComponent<engine::Label>();
+      rt->world().createObject("Flasher").addComponent<game::MissionCompleteTextFlasher>().missionText = &label;
     });
     rt->frame(1.f / 60.f);  // the save component loads on its first activation
+  }
+  std::string flashed() { return rt->world().find("Flash")->getComponent<engine::Label>()->text; }
+  std::vector<std::string> asideCopies() const {
+    std::vector<std::string> names;
+    for (const auto& e : fs::directory_iterator(dir.path()))
+      if (e.path().filename().string().rfind("saveProgress.bad-", 0) == 0) names.push_back(e.path().filename());
+    return names;
   }
   game::CurrentGoalHandler& tracker() { return *rt->world().findObjectOfType<game::CurrentGoalHandler>(); }
   game::SaveLoadProgress& saver() { return *rt->world().findObjectOfType<game::SaveLoadProgress>(); }
@@ -204,43 +216,75 @@ TEST_F(SaveLoad, AFailedSaveLeavesTheLastGoodFile) {
   EXPECT_EQ(filesBeside(), std::vector<std::string>{"saveProgress"}) << "no temporary is left";
 }
 
-// Whatever sits where the file belongs, the load returns at once and changes nothing, and
-// the next save puts a real file there where it can.
-TEST_F(SaveLoad, WhatIsNotAReadableFileCountsAsDamaged) {
+// Whatever sits where the file belongs, the load returns at once. What cannot be a progress
+// file is moved aside (a few copies kept), logged and told to the player once, so the next save
+// loses nothing; what may read later (a right, an I/O error) stays where it is, unsaved over.
+TEST_F(SaveLoad, AFileThatCouldNotBeReadIsNeverThrownAway) {
+  enum Outcome { SetAside, LeftInPlace };
   const struct {
     const char* what;
     void (*make)(const fs::path& at);
-    bool replaceable;
+    Outcome outcome;
+    bool needsNonRoot = false;
   } cases[] = {
-      {"a folder", [](const fs::path& at) { fs::create_directories(at / "inside"); }, false},
-      {"a FIFO", [](const fs::path& at) { ASSERT_EQ(::mkfifo(at.c_str(), 0600), 0); }, true},
-      {"a link loop", [](const fs::path& at) { fs::create_symlink(at, at); }, true},
-      {"a device", [](const fs::path& at) { fs::create_symlink("/dev/zero", at); }, true},
-      {"a file whose reads fail", [](const fs::path& at) { fs::create_symlink("/proc/self/mem", at); }, true},
+      {"a folder", [](const fs::path& at) { fs::create_directories(at); }, SetAside},
+      {"a FIFO", [](const fs::path& at) { ASSERT_EQ(::mkfifo(at.c_str(), 0600), 0); }, SetAside},
+      {"a link loop", [](const fs::path& at) { fs::create_symlink(at, at); }, SetAside},
+      {"a device", [](const fs::path& at) { fs::create_symlink("/dev/zero", at); }, SetAside},
       {"an oversized file",
        [](const fs::path& at) {
          std::ofstream(at).put(0);
          fs::resize_file(at, kMaxProgressFileBytes + 1);
        },
-       true},
+       SetAside},
+      {"a stream the reader refuses", [](const fs::path& at) { std::ofstream(at) << "not a progress stream"; },
+       SetAside},
+      {"a truncated stream",
+       [](const fs::path& at) {
+         auto bytes = writeLevelGoal(twoLevels().levels[1]);
+         std::ofstream(at, std::ios::binary).write(reinterpret_cast<const char*>(bytes.data()), 40);
+       },
+       SetAside},
+      {"a file whose reads fail", [](const fs::path& at) { fs::create_symlink("/proc/self/mem", at); }, LeftInPlace},
+      {"a file without read permission",
+       [](const fs::path& at) {
+         std::ofstream(at) << "x";
+         fs::permissions(at, fs::perms::none);
+       },
+       LeftInPlace, true},
   };
+  int setAside = 0;
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);
+    if (c.needsNonRoot && ::geteuid() == 0) continue;  // root reads every file
     launch(2);
     fs::remove_all(file());
     c.make(file());
+    const auto kindBefore = fs::symlink_status(file()).type();
     {
       engine::log::Capture log;
       launch(2);
-      EXPECT_TRUE(log.contains("progress file not read")) << c.what;
+      EXPECT_TRUE(log.contains("progress file not read"));
+      EXPECT_EQ(log.contains("moved it to"), c.outcome == SetAside);
     }
+    EXPECT_EQ(flashed(), c.outcome == SetAside ? game::SaveLoadProgress::kDamagedMessage : "");
     EXPECT_EQ(tracker().levelGoal.levels[1].goals[0].progressValue, 0);
     tracker().levelGoal.levels[1].goals[0].progressValue = 5;
     saver().Save();
-    if (!c.replaceable) continue;
+    if (c.outcome == LeftInPlace) {
+      EXPECT_EQ(fs::symlink_status(file()).type(), kindBefore) << "saved over";
+      EXPECT_EQ(prefs->getString("ProgressJournal", "-"), "-") << "journaled, to be written over it at the next start";
+      std::error_code ec;
+      if (!fs::is_symlink(fs::symlink_status(file()))) fs::permissions(file(), fs::perms::owner_all, ec);
+      continue;
+    }
+    ++setAside;
+    EXPECT_EQ(asideCopies().size(), std::min(setAside, game::SaveLoadProgress::kKeptDamagedFiles));
     launch(2);
     EXPECT_EQ(tracker().levelGoal.levels[1].goals[0].progressValue, 5);
+    EXPECT_EQ(flashed(), "") << "told once";
   }
+  EXPECT_GT(setAside, game::SaveLoadProgress::kKeptDamagedFiles) << "the bound was reached";
 }
 
 TEST_F(SaveLoad, SavesLeaveNoTemporaryAndClearAKilledOne) {

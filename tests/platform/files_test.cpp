@@ -69,7 +69,7 @@ TEST(Files, ReadTakesOnlyARegularFileWithinTheCap) {
       {(d / "loop").string(), ReadResult::Failed, 0},
       {(d / "small" / "below").string(), ReadResult::Failed, 0},  // a file where a folder belongs
       {"/dev/zero", ReadResult::Failed, 0},
-      {"/proc/self/mem", ReadResult::Failed, 0},  // says regular, reads fail
+      {"/proc/self/mem", ReadResult::Unreadable, 0},  // says regular, reads fail with an I/O error
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.path);
@@ -77,7 +77,7 @@ TEST(Files, ReadTakesOnlyARegularFileWithinTheCap) {
     std::string why;
     EXPECT_EQ(engine::files::readRegularFile(c.path, kCap, got, why), c.result);
     EXPECT_EQ(got.size(), c.size);
-    EXPECT_EQ(why.empty(), c.result != ReadResult::Failed) << why;
+    EXPECT_EQ(why.empty(), c.result == ReadResult::Read || c.result == ReadResult::Missing) << why;
   }
 }
 
