@@ -152,6 +152,7 @@ std::vector<Purchase> Spender::spend(engine::PrefStore& store, const LevelGoal* 
   std::vector<Purchase> bought;
   auto buy = [&](const Purchase& p) {
     const IntKey& wallet = p.aiCoins ? TotalAICoin : TotalCoin;
+    engine::PrefStore::Batch purchase(store);  // as the game buys: the price with the goods
     store.setInt(wallet.name, balance(p.aiCoins) - p.cost);
     if (p.vehicle) store.setInt(vehicleKey(p.what), 1), lastVehicle_ = p.what;
     else store.setInt(tables[static_cast<std::size_t>(p.what)].key->name, p.level);
@@ -161,8 +162,11 @@ std::vector<Purchase> Spender::spend(engine::PrefStore& store, const LevelGoal* 
   std::int32_t shards = read(store, TotalShards), ai = balance(true);
   for (; shards >= 80; shards -= 80) ai += 100;
   for (; shards >= 10; shards -= 10) ai += 10;
-  store.setInt(TotalShards.name, shards);
-  store.setInt(TotalAICoin.name, ai);
+  {
+    engine::PrefStore::Batch exchange(store);
+    store.setInt(TotalShards.name, shards);
+    store.setInt(TotalAICoin.name, ai);
+  }
 
   bool saving = false;
   int wanted = -1;

@@ -297,3 +297,42 @@ TEST_F(SaveLoad, SavesLeaveNoTemporaryAndClearAKilledOne) {
   saver().Save();
   EXPECT_EQ(filesBeside(), std::vector<std::string>{"saveProgress"});
 }
+
+// A goal the flash announced is stored at once, with no run end to save it.
+TEST_F(SaveLoad, AGoalShownAsDoneOutlivesAKillBeforeTheRunEnds) {
+  launch(2);
+  tracker().increaseCollectedCoins(100);
+  ASSERT_TRUE(tracker().levelGoal.levels[1].goals[0].isAchieved);
+  EXPECT_EQ(flashed(), tracker().levelGoal.levels[1].goals.back().title);
+  launch(2);  // killed: no game-over screen, no save
+  for (const Goal& g : tracker().levelGoal.levels[1].goals) EXPECT_TRUE(g.isAchieved) << g.title;
+}
+
+// A save killed between its change of the store and its file is finished by the next start.
+TEST_F(SaveLoad, ASaveCutShortIsFinishedAtTheNextStart) {
+  const struct {
+    const char* what;
+    int journaledAt;  // the level the journal was made at; 0 for a damaged journal
+    int expected;     // the first goal's progress seen on level 2
+    bool fileAfter;
+  } cases[] = {
+      {"the journal is newer than the file", 2, 9, true},
+      {"a journal past the last level deletes the file", 3, 0, false},
+      {"a damaged journal leaves the file to be read", 0, 4, true},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    fs::remove(file());
+    launch(2);
+    tracker().levelGoal.levels[1].goals[0].progressValue = 4;
+    saver().Save();
+    launch(c.journaledAt == 0 ? 2 : c.journaledAt);
+    tracker().levelGoal.levels[1].goals[0].progressValue = 9;
+    saver().Journal();
+    if (c.journaledAt == 0) prefs->setString("ProgressJournal", "not hex");
+    launch(2);
+    EXPECT_EQ(tracker().levelGoal.levels[1].goals[0].progressValue, c.expected);
+    EXPECT_EQ(fs::exists(file()), c.fileAfter);
+    EXPECT_EQ(prefs->getString("ProgressJournal", "-"), "-") << "finished";
+  }
+}

@@ -157,6 +157,36 @@ TEST(PrefStoreTest, RoundTripsEveryKindAndPersistsAcrossReopen) {
     EXPECT_TRUE(sameEntry(listed[i], entries[i])) << "at " << i << ": '" << listed[i].key << "'";
 }
 
+// A batch is one commit: another reader sees none of it until the outermost batch ends, and
+// the batch's own reads see its writes, erases included.
+TEST(PrefStoreTest, ABatchCommitsItsWritesTogetherAtTheOutermostEnd) {
+  TempDir dir;
+  const fs::path file = dir.path() / "prefs.sqlite3";
+  PrefStore prefs(file);
+  prefs.setInt("gone", 1);
+  auto seenElsewhere = [&](const char* key) {
+    PrefStore other(file);
+    return other.getInt(key, -1);
+  };
+  {
+    PrefStore::Batch outer(prefs);
+    prefs.setInt("paid", 10);
+    {
+      PrefStore::Batch inner(&prefs);
+      prefs.setInt("goods", 1);
+      prefs.erase("gone");
+    }
+    EXPECT_EQ(prefs.getInt("goods", -1), 1);
+    EXPECT_EQ(prefs.getInt("gone", -1), -1);
+    EXPECT_EQ(seenElsewhere("paid"), -1) << "committed before the outermost batch ended";
+    EXPECT_EQ(seenElsewhere("goods"), -1);
+  }
+  EXPECT_EQ(seenElsewhere("paid"), 10);
+  EXPECT_EQ(seenElsewhere("goods"), 1);
+  EXPECT_EQ(seenElsewhere("gone"), -1);
+  PrefStore::Batch none(nullptr);  // a game without a store
+}
+
 TEST(PrefStoreTest, InMemoryStoreRoundTrips) {
   PrefStore prefs;
   for (const auto& e : roundTripTable()) store(prefs, e);
