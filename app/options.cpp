@@ -170,7 +170,9 @@ usage: aerostat [options]
                          watches or presses SKIP); default complete headless,
                          manual in a window
   --review MODE          what the store's review request answers: sheet (our review
-                         sheet, the default) or fail (an error: no sheet, no reward)
+                         sheet, the default) or fail (an error: no sheet opens; the
+                         rate-us popup still gives its balloon, as it does whether or
+                         not a review was written)
   --update MODE          what the store's update query reports: none (the default),
                          available (the home screen offers it), unknown, in-progress
                          or fail

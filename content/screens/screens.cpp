@@ -50,7 +50,7 @@ void buildScreenBody(engine::World& w, GameObject& body, Screen screen, game::Sc
     auto& open = screenSceneButton(w, body, screen, *loader);
     ui::rectOf(open.gameObject()).place({1.f, 0.f}, {-170.f, -80.f}, {340.f, 96.f});
     auto* caption = open.gameObject().transform.child(0)->getComponent<engine::Label>();
-    caption->text = "FULL SCREEN";
+    caption->text = "OPEN PAGE";
     caption->fontSize = 38.f;
   }
 }

@@ -5,6 +5,7 @@
 #include "platform/core/log.h"
 #include "platform/core/world.h"
 #include "platform/prefs/pref_store.h"
+#include "platform/services/platform_services.h"
 
 namespace game {
 
@@ -24,6 +25,7 @@ void SceneLoaderUser::loadWithAnimation(const char* scene) {
 
 void SetPolicyAgreed::AgreePolicy() {
   if (auto* prefs = world().services().prefs) prefs->setInt(keys::PrivacyPolicy.name, 1);
+  if (auto* services = world().services().platform) services->startAnalyticsDataCollection();
   loadWithAnimation("MainGameScene");
 }
 

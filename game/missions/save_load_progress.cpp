@@ -86,7 +86,6 @@ void SaveLoadProgress::Journal() {
 }
 
 void SaveLoadProgress::Save() {
-  engine::log::info(" Creating save file");
   const std::string path = progressFilePath();
   if (path.empty()) return;
   std::error_code ec;
@@ -105,7 +104,7 @@ void SaveLoadProgress::writeFile(const std::string& path, const std::string& hex
     written = !ec;
     if (ec) why = ec.message();
   } else if (auto bytes = fromHex(hex)) {
-    engine::log::info("creating save file");
+    engine::log::info("saving the progress file");
     written = engine::files::replaceFile(path, *bytes, why);
     engine::files::removeStaleTemporaries(path);
   }
@@ -176,7 +175,7 @@ void SaveLoadProgress::Load() {
     setDamagedFileAside(path, why);
   } else {
     const std::int32_t level = keys::readClamped(*prefs, keys::PlayerLevel);
-    engine::log::info("current level : " + std::to_string(level) + "save file level: " + std::to_string(loaded->lvl));
+    engine::log::info("current level: " + std::to_string(level) + ", save file level: " + std::to_string(loaded->lvl));
     CurrentGoalHandler* tracker = world().findObjectOfType<CurrentGoalHandler>();
     auto* levels = tracker ? &tracker->levelGoal.levels : nullptr;
     if (levels && loaded->lvl == level && level >= 1 && level <= static_cast<std::int32_t>(levels->size())) {

@@ -11,7 +11,7 @@ engine::NotificationChannel csSendNotification::channel() {
 engine::Notification csSendNotification::reminder(bool second, engine::LocalTime now) {
   engine::Notification n;
   n.title = second ? "We miss you!" : "Time to collect some coins!";
-  n.text = second ? "Lets destroy some mountains!" : "Get your balloon and create new HighScore!";
+  n.text = second ? "Let's destroy some mountains!" : "Get your balloon and set a new high score!";
   n.smallIcon = "icon_0";
   n.largeIcon = "icon_1";
   n.fireTime = now + std::chrono::hours(second ? 48 : 24);

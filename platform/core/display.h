@@ -56,6 +56,10 @@ class Display {
   bool openURL(const std::string& link);
   std::function<void(const std::string&)> urlOpener;
   std::vector<std::string> openedLinks;
+  /// The opener says a link it was handed could not be opened (no browser, no mail
+  /// program); the runtime then shows the address so the player can type it.
+  void linkFailed(const std::string& link) { unopenedLinks.push_back(link); }
+  std::vector<std::string> unopenedLinks;
 
   void quit() { quitRequested = true; }
   bool quitRequested = false;

@@ -25,6 +25,28 @@ std::size_t utf8SequenceAt(std::string_view s, std::size_t i) {
   return n;
 }
 
+char32_t codePointAt(std::string_view s, std::size_t i, std::size_t n) {
+  static constexpr unsigned char kLeadMask[] = {0, 0x7f, 0x1f, 0x0f, 0x07};
+  if (n < 1 || n > 4 || i + n > s.size()) return 0;
+  char32_t c = static_cast<unsigned char>(s[i]) & kLeadMask[n];
+  for (std::size_t k = 1; k < n; ++k) c = (c << 6) | (static_cast<unsigned char>(s[i + k]) & 0x3f);
+  return c;
+}
+
+bool isFormatCharacter(char32_t c) {
+  // Unicode 15's category Cf, as ranges.
+  static constexpr char32_t kRanges[][2] = {
+      {0x00ad, 0x00ad},   {0x0600, 0x0605},   {0x061c, 0x061c},   {0x06dd, 0x06dd},   {0x070f, 0x070f},
+      {0x0890, 0x0891},   {0x08e2, 0x08e2},   {0x180e, 0x180e},   {0x200b, 0x200f},   {0x202a, 0x202e},
+      {0x2060, 0x2064},   {0x2066, 0x206f},   {0xfeff, 0xfeff},   {0xfff9, 0xfffb},   {0x110bd, 0x110bd},
+      {0x110cd, 0x110cd}, {0x13430, 0x1343f}, {0x1bca0, 0x1bca3}, {0x1d173, 0x1d17a}, {0xe0001, 0xe0001},
+      {0xe0020, 0xe007f},
+  };
+  for (const auto& r : kRanges)
+    if (c >= r[0] && c <= r[1]) return true;
+  return false;
+}
+
 namespace {
 
 void appendHex(std::string& out, const char* format, unsigned value) {

@@ -16,6 +16,14 @@ std::string printable(std::string_view text);
 /// overlong or surrogate sequence.
 std::size_t utf8SequenceAt(std::string_view s, std::size_t i);
 
+/// The code point of the well-formed sequence of `n` bytes at `i` (n from utf8SequenceAt).
+char32_t codePointAt(std::string_view s, std::size_t i, std::size_t n);
+
+/// Unicode's format characters (category Cf): the bidirectional controls, zero-width
+/// spaces and joiners, the byte-order mark, tags and the like, which change how text around
+/// them is shown without being seen.
+bool isFormatCharacter(char32_t c);
+
 /// At most `maxChars` UTF-8 characters of the text, an ellipsis ("…") taking the last place
 /// when it is cut. Never splits a character; stray bytes count as one character each.
 std::string clipUtf8(std::string_view text, std::size_t maxChars);

@@ -169,6 +169,7 @@ void DesktopSession::hookWorld() {
   Display& display = runtime_.display();
   previousOpener_ = display.urlOpener;
   display.urlOpener = [this](const std::string& link) { links_.open(link); };
+  links_.onFailure = [&display](const std::string& link) { display.linkFailed(link); };
   fullscreen_ = (SDL_GetWindowFlags(window_) & SDL_WINDOW_FULLSCREEN_DESKTOP) != 0;
   screenSaverOff_ = SDL_IsScreenSaverEnabled() == SDL_FALSE;
   previousRender_ = std::move(runtime_.world().onRenderPhase);

@@ -21,20 +21,27 @@ bool SystemLinkOpener::open(const std::string& link) {
   int error = posix_spawnp(&pid, program.c_str(), nullptr, nullptr, argv, environ);
   if (error != 0) {
     log::warning("the link could not be opened: " + program_ + " did not start (" + std::strerror(error) + ")");
+    if (onFailure) onFailure(link);
     return false;
   }
-  children_.push_back(pid);
+  children_.emplace_back(pid, link);
   return true;
 }
 
 void SystemLinkOpener::reap() {
-  std::erase_if(children_, [](pid_t pid) {
+  std::vector<std::string> failed;
+  std::erase_if(children_, [&failed](const std::pair<pid_t, std::string>& child) {
     int status = 0;
-    pid_t done = waitpid(pid, &status, WNOHANG);
-    if (done == pid && WIFEXITED(status) && WEXITSTATUS(status) != 0)
-      log::warning("the link opener ended with status " + std::to_string(WEXITSTATUS(status)));
-    return done == pid || (done < 0 && errno == ECHILD);
+    pid_t done = waitpid(child.first, &status, WNOHANG);
+    if (done == child.first && (!WIFEXITED(status) || WEXITSTATUS(status) != 0)) {
+      log::warning(WIFEXITED(status) ? "the link opener ended with status " + std::to_string(WEXITSTATUS(status))
+                                     : std::string("the link opener was stopped by a signal"));
+      failed.push_back(child.second);
+    }
+    return done == child.first || (done < 0 && errno == ECHILD);
   });
+  if (onFailure)
+    for (const std::string& link : failed) onFailure(link);
 }
 
 }  // namespace engine

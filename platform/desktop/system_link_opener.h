@@ -1,7 +1,9 @@
 #pragma once
 // Hands links to the desktop's opener (xdg-open) as one argument of a process started
 // without a shell, and reaps those processes from the frame loop so none is waited on.
+#include <functional>
 #include <string>
+#include <utility>
 #include <sys/types.h>
 #include <vector>
 
@@ -14,6 +16,10 @@ class SystemLinkOpener {
   SystemLinkOpener(const SystemLinkOpener&) = delete;
   SystemLinkOpener& operator=(const SystemLinkOpener&) = delete;
 
+  /// Told of each link that could not be opened: the opener did not start or ended with a
+  /// failure status (xdg-open's when there is no browser or mail program).
+  std::function<void(const std::string& link)> onFailure;
+
   /// Starts the opener on `link` (already filtered by the display); false, logged, when it
   /// cannot be started.
   bool open(const std::string& link);
@@ -24,7 +30,7 @@ class SystemLinkOpener {
 
  private:
   std::string program_;
-  std::vector<pid_t> children_;
+  std::vector<std::pair<pid_t, std::string>> children_;
 };
 
 }  // namespace engine

@@ -30,9 +30,11 @@ Runtime::Runtime(std::unique_ptr<PrefStore> prefs, std::unique_ptr<AudioDevice> 
     review_.advance(w.time().unscaledDeltaTime);
     updates_.advance(w.time().unscaledDeltaTime);
     notifications_.advance();
+    linkNotice_.advance(display_);
   };
   ads_.attach(world_.get());
   review_.attach(world_.get());
+  linkNotice_.attach(world_.get());
   ads_.initialize(services_.isIOS() ? kAdsGameIdIOS : kAdsGameIdAndroid, kAdsTestMode);
 }
 

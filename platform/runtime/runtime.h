@@ -14,6 +14,7 @@
 #include "platform/prefs/pref_store.h"
 #include "platform/services/platform_services.h"
 #include "platform/services/app_update_service.h"
+#include "platform/services/link_notice.h"
 #include "platform/services/local_notifications.h"
 #include "platform/services/review_service.h"
 #include "platform/services/rewarded_ads.h"
@@ -41,6 +42,7 @@ class Runtime {
   ReviewService& review() { return review_; }
   AppUpdateService& updates() { return updates_; }
   LocalNotifications& notifications() { return notifications_; }
+  LinkNotice& linkNotice() { return linkNotice_; }
   World& world() { return *world_; }
   UISystem& ui() { return ui_; }
 
@@ -59,6 +61,7 @@ class Runtime {
   ReviewService review_;  // likewise for the review sheet
   AppUpdateService updates_;
   LocalNotifications notifications_;
+  LinkNotice linkNotice_;  // outlives the world, whose OK button reaches it
   UISystem ui_;
   std::unique_ptr<World> world_;
 };

@@ -15,6 +15,7 @@ namespace engine {
 
 namespace {
 
+using service_ui::addLabel;
 using service_ui::uiObject;
 
 constexpr const char* kStarOn = "gen:review_star_on";
@@ -30,23 +31,13 @@ void registerArt() {
                                            star + R"(" fill="#e4e7ef" stroke="#9aa3b8" stroke-width="4" stroke-linejoin="round"/></svg>)");
 }
 
-Label& addLabel(World& w, GameObject& parent, const std::string& objectName, std::string text, float size, Color color) {
-  GameObject& o = uiObject(w, objectName, parent);
-  auto& l = o.addComponent<Label>();
-  l.text = std::move(text);
-  l.fontSize = size;
-  l.color = color;
-  l.shadow = false;
-  return l;
-}
-
 std::size_t countChars(std::string_view s) {
   std::size_t n = 0;
   for (std::size_t i = 0; i < s.size(); ++n) i += std::max<std::size_t>(1, utf8SequenceAt(s, i));
   return n;
 }
 
-// Appends typed text: controls, line breaks and stray bytes are dropped, and the line stops
+// Appends typed text: controls, format characters, line breaks and stray bytes are dropped, and the line stops
 // at the sheet's length.
 void appendTyped(std::string& text, std::string_view s) {
   std::size_t have = countChars(text);
@@ -58,7 +49,7 @@ void appendTyped(std::string& text, std::string_view s) {
     }
     const auto c = static_cast<unsigned char>(s[i]);
     const bool control = (n == 1 && (c < 0x20 || c == 0x7f)) || (n == 2 && c == 0xc2 && static_cast<unsigned char>(s[i + 1]) < 0xa0);
-    if (!control) {
+    if (!control && !isFormatCharacter(codePointAt(s, i, n))) {
       text.append(s.substr(i, n));
       ++have;
     }

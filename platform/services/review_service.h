@@ -87,7 +87,8 @@ class ReviewService {
   // The sheet's controls.
   void chooseStars(int stars);
   int chosenStars() const { return stars_; }
-  /// Adds typed text: controls and line breaks are dropped, the line stops at kMaxTextLength.
+  /// Adds typed text: controls, format characters (bidirectional overrides, zero-width
+  /// marks, the byte-order mark) and line breaks are dropped, the line stops at kMaxTextLength.
   void typeText(std::string_view utf8);
   void eraseLast();
   const std::string& text() const { return text_; }

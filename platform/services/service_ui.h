@@ -17,6 +17,16 @@ inline GameObject& uiObject(World& w, const std::string& objectName, GameObject&
   return o;
 }
 
+inline Label& addLabel(World& w, GameObject& parent, const std::string& objectName, std::string text, float size, Color color) {
+  GameObject& o = uiObject(w, objectName, parent);
+  auto& l = o.addComponent<Label>();
+  l.text = std::move(text);
+  l.fontSize = size;
+  l.color = color;
+  l.shadow = false;
+  return l;
+}
+
 /// A canvas above the game's that survives scene loads, with a layer over the whole screen that
 /// takes every touch and the back key, so nothing behind it is reached: the key runs `onBack`
 /// (none: it does nothing). Call inside a build scope.

@@ -358,8 +358,9 @@ TEST_F(GameOverFlow, TheRunEndSavesBeforeAndAfterTheFold) {
   EXPECT_EQ(second->goals[0].currentRunProgress, 0);
   EXPECT_EQ(second->goals[0].progressValue, 37);
   int saves = 0;
-  for (const std::string& line : log.lines()) saves += line.find(" Creating save file") != std::string::npos;
-  EXPECT_EQ(saves, 2);
+  for (const std::string& line : log.lines()) saves += line.find("saving the progress file") != std::string::npos;
+  EXPECT_EQ(saves, 2) << "one line a save";
+  EXPECT_FALSE(log.contains("reating save file")) << "no second line saying the same";
 }
 
 TEST_F(GameOverFlow, ALevelUpSavesTheNewLevelBothTimes) {

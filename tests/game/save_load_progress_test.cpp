@@ -106,7 +106,11 @@ TEST_F(SaveLoad, ProgressSurvivesARestart) {
   }
   tracker().levelGoal.levels[1].goals[0].progressValue = 40;
   saver().Save();
-  launch(2);
+  {
+    engine::log::Capture log;
+    launch(2);
+    EXPECT_TRUE(log.contains("current level: 2, save file level: 2")) << "two readable fields";
+  }
   EXPECT_EQ(tracker().levelGoal.levels[1].goals[0].progressValue, 40);
   EXPECT_EQ(tracker().levelGoal.levels[1].goals[0].getProgressPercent(), " (40%)");
 }

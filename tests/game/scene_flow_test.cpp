@@ -223,8 +223,11 @@ TEST_F(PolicyGate, AgreeingStoresFirstThenGoesToTheGame) {
   ASSERT_FALSE(rt->display().openedLinks.empty());
   EXPECT_EQ(rt->display().openedLinks.back().rfind("https://", 0), 0u) << rt->display().openedLinks.back();
 
+  EXPECT_TRUE(rt->platformServices().initialized());
+  EXPECT_FALSE(rt->platformServices().analyticsCollecting()) << "nothing is collected before the player agrees";
   press("AgreeButton");
   EXPECT_EQ(rt->prefs().getInt("PrivacyPolicy", 0), 1) << "stored before the switch";
+  EXPECT_TRUE(rt->platformServices().analyticsCollecting());
   EXPECT_EQ(world().activeSceneName(), "PrivacyPolicy");
   ASSERT_GE(secondsUntilScene(content::kMainGameScene), 0.f);
   frames(2);
@@ -241,4 +244,26 @@ TEST_F(PolicyGate, BootAppliesTheSettingsAtOnceAndTheGateAfterTheSplash) {
   EXPECT_FLOAT_EQ(rt->display().resolutionScale, 0.75f);
   float t = secondsUntilScene("PrivacyPolicy");
   EXPECT_NEAR(t, content::kBootSplashSeconds + 0.5f, 2.5f * app::kHeadlessFrame);
+}
+
+TEST_F(PolicyGate, ALinkThatCannotBeOpenedShowsItsAddressUntilDismissed) {
+  auto& display = rt->display();
+  display.urlOpener = [&display](const std::string& link) { display.linkFailed(link); };
+  world().loadSceneNow(content::kBootScene);
+  ASSERT_GE(secondsUntilScene("PrivacyPolicy"), 0.f);
+  seconds(0.6f);
+  press("PolicyLinkButton");
+  frames(1);
+  ASSERT_TRUE(rt->linkNotice().isShowing());
+  engine::GameObject* address = world().find(engine::LinkNotice::kAddressName);
+  ASSERT_NE(address, nullptr);
+  EXPECT_EQ(address->getComponent<engine::Label>()->text, display.openedLinks.back());
+  press("AgreeButton");
+  EXPECT_EQ(rt->prefs().getInt("PrivacyPolicy", 0), 0) << "the notice covers the screen behind it";
+  press(engine::LinkNotice::kCloseButtonName);
+  frames(1);
+  EXPECT_FALSE(rt->linkNotice().isShowing());
+  EXPECT_EQ(world().find(engine::LinkNotice::kNoticeName), nullptr);
+  press("AgreeButton");
+  EXPECT_EQ(rt->prefs().getInt("PrivacyPolicy", 0), 1);
 }

@@ -196,6 +196,8 @@ TEST_F(Services, EachGameSceneLoadMovesTheRemindersToOneAndTwoDaysAhead) {
   EXPECT_EQ(n.schedule().scheduled[0].notification.title, "Time to collect some coins!");
   EXPECT_EQ(n.schedule().scheduled[1].notification.fireTime, at(2024, 5, 3, 10));
   EXPECT_EQ(n.schedule().scheduled[1].notification.title, "We miss you!");
+  EXPECT_EQ(n.schedule().scheduled[0].notification.text, "Get your balloon and set a new high score!");
+  EXPECT_EQ(n.schedule().scheduled[1].notification.text, "Let's destroy some mountains!");
   for (const auto& s : n.schedule().scheduled) EXPECT_EQ(s.channelId, "channel_id");
   ASSERT_EQ(n.schedule().channels.size(), 1u);
   EXPECT_EQ(n.schedule().channels[0].name, "Notification Channel");

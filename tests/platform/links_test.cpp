@@ -116,5 +116,28 @@ TEST_F(SystemLinkOpenerTest, AMissingOpenerIsReportedNotFatal) {
   EXPECT_EQ(opener.running(), 0u);
 }
 
+// xdg-open ends with 3 when no browser or mail program is there, 4 when it failed.
+TEST_F(SystemLinkOpenerTest, EveryLinkThatCouldNotBeOpenedIsReportedWithItsAddress) {
+  struct Case {
+    const char* name;
+    const char* script;  // empty: no opener at all
+    bool fails;
+  } cases[] = {{"opened", "exit 0", false}, {"no tool", "exit 3", true}, {"failed", "exit 4", true},
+               {"killed", "kill -9 $$", true}, {"missing", "", true}};
+  for (const Case& c : cases) {
+    std::filesystem::path program = dir_ / (std::string("opener-") + c.name);
+    if (*c.script) {
+      std::ofstream(program) << "#!/bin/sh\n" << c.script << "\n";
+      std::filesystem::permissions(program, std::filesystem::perms::owner_all);
+    }
+    std::vector<std::string> failed;
+    SystemLinkOpener opener(program.string());
+    opener.onFailure = [&failed](const std::string& link) { failed.push_back(link); };
+    opener.open("mailto:help@aerostat.example");
+    waitForAll(opener);
+    EXPECT_EQ(failed, c.fails ? std::vector<std::string>{"mailto:help@aerostat.example"} : std::vector<std::string>{}) << c.name;
+  }
+}
+
 }  // namespace
 }  // namespace engine

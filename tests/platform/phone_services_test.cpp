@@ -80,6 +80,16 @@ TEST(ReviewServiceTest, TheLineOfTextIsOneBoundedLineAndItsFileIsReadWarily) {
   review.launchReviewFlow(*request->result);
   review.typeText("Caf\xC3\xA9\n\tok\x1b[31m\xC2\x85\xFF!");
   EXPECT_EQ(review.text(), "Caf\xC3\xA9ok[31m!") << "controls, line breaks and stray bytes go";
+  {
+    // Format characters turn or hide what follows them; the letters around them stay.
+    engine::ReviewService formats;
+    auto r = formats.requestReviewFlow();
+    formats.advance(1.f);
+    formats.launchReviewFlow(*r->result);
+    formats.typeText("\xEF\xBB\xBF" "a\xE2\x80\xAE" "b\xE2\x80\x8B" "c\xE2\x80\x8F" "d\xE2\x81\xA6" "e\xE2\x81\xA9"
+                     "f\xC2\xAD" "g\xF3\xA0\x80\x81" "h\xE2\x80\x8D" "\xF0\x9F\x8E\x88\xE2\x80\x94\xD8\xA7");
+    EXPECT_EQ(formats.text(), "abcdefgh\xF0\x9F\x8E\x88\xE2\x80\x94\xD8\xA7") << "U+FEFF, U+202E, U+200B, U+200F, U+2066, U+2069, U+00AD, U+E0001 and U+200D go; a balloon, a dash and an alef stay";
+  }
   for (int i = 0; i < 7; ++i) review.eraseLast();  // "ok[31m!"
   EXPECT_EQ(review.text(), "Caf\xC3\xA9") << "Backspace takes whole characters";
   review.typeText(std::string(500, 'x'));
