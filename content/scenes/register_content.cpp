@@ -30,11 +30,14 @@ void registerContent(engine::World& world) {
     return true;
   }();
   (void)spritesReady;
-  // Every button clicks, whichever screen built it and however it was pressed.
-  if (engine::UISystem* ui = world.services().ui)
-    ui->onButtonClick = [&world](engine::Button&) {
+  // Every button, dropdown and slider clicks, whichever screen built it and however it was worked.
+  if (engine::UISystem* ui = world.services().ui) {
+    auto click = [&world] {
       if (auto* audio = world.findObjectOfType<game::csAudioManager>()) audio->PlaySound("click");
     };
+    ui->onButtonClick = [click](engine::Button&) { click(); };
+    ui->onControlUsed = [click](engine::Selectable&) { click(); };
+  }
   world.registerScene(std::string(kBootScene), buildBootScene);
   world.registerScene(std::string(kMainGameScene), buildMainGameScene);
   world.registerScene("SkyDome", buildSkyDomeScene);

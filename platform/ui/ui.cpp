@@ -400,7 +400,9 @@ void UISystem::routeKeys(const Input& input, float screenW, float screenH) {
     if (slider && (move == NavMove::Left || move == NavMove::Right)) {
       float step = (slider->maxValue - slider->minValue) / 10.f;
       if (slider->wholeNumbers) step = std::copysign(std::max(1.f, std::abs(std::round(step))), step);
+      const float before = slider->value();
       slider->setValue(slider->value() + (move == NavMove::Right ? step : -step));
+      if (slider->value() != before) used(*slider);
       continue;
     }
     if (!focus) {
@@ -445,6 +447,7 @@ void UISystem::routeKeys(const Input& input, float screenW, float screenH) {
     button->click();
     if (owner && owner->isLive()) setFocus(owner);
   } else if (auto* dropdown = dynamic_cast<Dropdown*>(focus)) {
+    used(*dropdown);
     if (dropdown->isOpen()) {
       dropdown->close();
     } else {
@@ -562,9 +565,17 @@ void UISystem::process(World& world, Input& input, float screenW, float screenH)
     if (t.phase == TouchPhase::Ended || t.phase == TouchPhase::Canceled) {
       s->pressed_ = false;
       captured_.erase(it);
-      if (t.phase == TouchPhase::Ended && over) {
-        if (auto* button = dynamic_cast<Button*>(s)) button->click();
-        else if (auto* dropdown = dynamic_cast<Dropdown*>(s)) dropdown->isOpen() ? dropdown->close() : dropdown->open();
+      if (t.phase == TouchPhase::Ended) {
+        auto* button = over ? dynamic_cast<Button*>(s) : nullptr;
+        auto* dropdown = over ? dynamic_cast<Dropdown*>(s) : nullptr;
+        if (auto* slider = dynamic_cast<Slider*>(s)) {
+          used(*slider);  // wherever the finger ends: it moved the slider all the way
+        } else if (button) {
+          button->click();
+        } else if (dropdown) {
+          used(*dropdown);
+          dropdown->isOpen() ? dropdown->close() : dropdown->open();
+        }
       }
     }
   }

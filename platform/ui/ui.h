@@ -262,6 +262,10 @@ class UISystem {
   /// Called for every button that clicks, however it was pressed, before its own handlers:
   /// the one place the game gives every button its sound.
   std::function<void(Button&)> onButtonClick;
+  /// Called when a player works a control that is not a button: a dropdown opened or closed
+  /// by a tap or Enter, a slider let go after a drag or stepped by a key (the game clicks
+  /// then too, and a sound slider's click sounds at the level just chosen).
+  std::function<void(Selectable&)> onControlUsed;
 
   /// The control holding the keyboard or pad focus, or null.
   Selectable* focused() const { return focus_.get(); }
@@ -284,6 +288,9 @@ class UISystem {
   void setFocus(Selectable* s);
   /// The front-most reachable button marked `enterDefault`, or null (after collectFocusable).
   Button* enterDefault() const;
+  void used(Selectable& s) {
+    if (onControlUsed) onControlUsed(s);
+  }
   /// A press that began over a scroll view: a tap until it moves far enough, then a drag.
   struct Press {
     Ref<ScrollView> view;

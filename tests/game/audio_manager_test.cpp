@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include "content/screens/screens.h"
 #include "platform/core/log.h"
 #include "platform/prefs/pref_store.h"
 #include "tests/support/game_fixture.h"
@@ -237,4 +238,62 @@ TEST_F(UiSounds, EveryButtonClicksOnceHoweverItIsPressed) {
   rt->input().release(0, {900.f, 600.f});
   frames(2);
   EXPECT_EQ(audio->playCount("click"), clicks) << "no click from a disabled button or the play field";
+}
+
+// Sliders and dropdowns click like buttons: a slider when let go or stepped by a key (at the
+// sound level just chosen), a dropdown when a tap or Enter opens or closes it.
+TEST_F(UiSounds, SlidersAndDropdownsClickWhenWorked) {
+  world().loadSceneNow(content::sceneName(content::Screen::Settings));
+  frames(3);
+  auto centre = [&](const char* name) {
+    engine::GameObject* o = world().find(name);
+    EXPECT_NE(o, nullptr) << name;
+    return o ? o->getComponent<engine::UIRect>()->screenRect(1920.f, 1080.f).center() : engine::Vec2{};
+  };
+  auto focusOn = [&](const char* name) {
+    for (int i = 0; i < 40; ++i) {
+      engine::Selectable* f = rt->ui().focused();
+      if (f && f->gameObject().name() == name) return;
+      rt->input().navigate(engine::NavMove::Next);
+      frames(1);
+    }
+    ADD_FAILURE() << "no focus reached " << name;
+  };
+  struct Way {
+    const char* what;
+    std::function<void()> work;
+  };
+  const Way ways[] = {
+      {"a drag of the sound slider",
+       [&] {
+         engine::Vec2 c = centre("SettingsSoundSlider");
+         rt->input().pressDown(3, c);
+         frames(1);
+         rt->input().moveTo(3, {c.x - 120.f, c.y});
+         frames(1);
+         rt->input().release(3, {c.x - 120.f, c.y + 200.f});
+         frames(1);
+       }},
+      {"a key on the music slider",
+       [&] {
+         focusOn("SettingsMusicSlider");
+         rt->input().navigate(engine::NavMove::Left);
+         frames(1);
+       }},
+      {"a tap opening the frame-rate dropdown", [&] { press("FrameRateDropdown"); }},
+      {"a tap closing it", [&] { press("FrameRateDropdown"); }},
+      {"Enter on the picture dropdown",
+       [&] {
+         focusOn("GraphicsQualityDropdown");
+         rt->input().submit();
+         frames(1);
+       }},
+  };
+  for (const Way& w : ways) {
+    SCOPED_TRACE(w.what);
+    const std::size_t before = audio->playCount("click");
+    w.work();
+    EXPECT_EQ(audio->playCount("click"), before + 1);
+  }
+  EXPECT_LT(manager()->GetSoundValue(), 1.f) << "the drag moved the slider";
 }
