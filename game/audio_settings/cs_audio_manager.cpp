@@ -110,6 +110,12 @@ void csAudioManager::IfNotPlayingStart(std::string_view name) {
   if (engine::AudioSource* src = musicSource(name); src && !src->isPlaying()) src->play();
 }
 
+void csAudioManager::RestoreMusicVolume() {
+  world().tweens().cancel(fade_);
+  fade_ = 0;
+  stopMusic(musicLevel);
+}
+
 void csAudioManager::IfPausedStart(std::string_view name) { IfNotPlayingStart(name); }
 
 void csAudioManager::SetSoundValue(float value) {

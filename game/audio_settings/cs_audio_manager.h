@@ -38,6 +38,9 @@ class csAudioManager : public engine::Component {
   void PauseMusic(std::string_view name);
   void StopMusic(std::string_view name);
   void IfNotPlayingStart(std::string_view name);
+  /// Ends a game-over fade and sets every music source back to the stored level (the home
+  /// screen after a run would otherwise play at a fifth of it).
+  void RestoreMusicVolume();
   void IfPausedStart(std::string_view name);
   /// Keeps a looping sound going at `gain` (0..1) of the sound level: above 0 it plays, from
   /// its start when it was silent; at 0 it stops. The burner's roar follows the burner so.

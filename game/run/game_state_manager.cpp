@@ -42,6 +42,7 @@ void GameStateManager::start() {
   CurrentState = ProcessState::Home;
   if (csAudioManager* a = audio(world())) {
     a->StopMusic("InGame");
+    a->RestoreMusicVolume();
     a->IfNotPlayingStart("Idle");
   }
 }

@@ -127,12 +127,68 @@ Mix_Chunk* chunkInDeviceFormat(const std::vector<std::int16_t>& samples, int rat
   return chunk;
 }
 
+/// The mix bus. SDL_mixer adds each channel into the 16-bit output and clips there, so every
+/// voice carries an effect that adds its samples, at its volume, into a float sum and hands
+/// SDL_mixer silence; after the last channel the limited sum becomes the output. SDL_mixer
+/// calls the music hook first in every buffer, which is where the sum starts afresh.
+struct MixBus {
+  explicit MixBus(int rate, int channels) : limiter(rate), frameChannels(channels) {}
+  std::vector<float> sum;
+  std::vector<std::size_t> added;  // bytes each mixer channel has added to this buffer
+  std::atomic<int> mixerChannels{0};
+  MixLimiter limiter;
+  int frameChannels;
+};
+
+void SDLCALL busStart(void* udata, Uint8*, int len) {
+  auto* bus = static_cast<MixBus*>(udata);
+  bus->sum.assign(static_cast<std::size_t>(len) / sizeof(std::int16_t), 0.f);
+  bus->added.assign(std::max<std::size_t>(bus->added.size(), static_cast<std::size_t>(bus->mixerChannels.load())), 0);
+}
+
+void SDLCALL busAdd(int channel, void* stream, int len, void* udata) {
+  auto* bus = static_cast<MixBus*>(udata);
+  if (channel < 0 || static_cast<std::size_t>(channel) >= bus->added.size()) return;  // mixed as it is
+  auto* in = static_cast<std::int16_t*>(stream);
+  const std::size_t at = bus->added[static_cast<std::size_t>(channel)] / sizeof(std::int16_t);
+  const std::size_t n = std::min(static_cast<std::size_t>(len) / sizeof(std::int16_t), bus->sum.size() - std::min(at, bus->sum.size()));
+  const float gain = static_cast<float>(Mix_Volume(channel, -1)) / (MIX_MAX_VOLUME * 32768.f);
+  for (std::size_t k = 0; k < n; ++k) bus->sum[at + k] += static_cast<float>(in[k]) * gain;
+  bus->added[static_cast<std::size_t>(channel)] += static_cast<std::size_t>(len);
+  std::memset(stream, 0, static_cast<std::size_t>(len));
+}
+
+void SDLCALL busEnd(void* udata, Uint8* stream, int len) {
+  auto* bus = static_cast<MixBus*>(udata);
+  auto* out = reinterpret_cast<std::int16_t*>(stream);
+  const std::size_t n = std::min(static_cast<std::size_t>(len) / sizeof(std::int16_t), bus->sum.size());
+  // Whatever SDL_mixer mixed itself (a channel between its start and its effect) is kept.
+  for (std::size_t k = 0; k < n; ++k) bus->sum[k] += static_cast<float>(out[k]) / 32768.f;
+  bus->limiter.process(bus->sum.data(), n / static_cast<std::size_t>(bus->frameChannels), bus->frameChannels);
+  for (std::size_t k = 0; k < n; ++k)
+    out[k] = static_cast<std::int16_t>(std::lround(std::clamp(bus->sum[k], -1.f, 1.f) * 32767.f));
+}
+
 class SdlAudioDevice final : public AudioDevice {
  public:
-  SdlAudioDevice() { allocated_ = Mix_AllocateChannels(-1); }
+  SdlAudioDevice() {
+    allocated_ = Mix_AllocateChannels(-1);
+    int rate = 0, channels = 0;
+    Uint16 format = 0;
+    if (Mix_QuerySpec(&rate, &format, &channels) != 0 && format == AUDIO_S16SYS && channels >= 1) {
+      bus_ = std::make_unique<MixBus>(rate, channels);
+      bus_->mixerChannels = allocated_;
+      Mix_HookMusic(busStart, bus_.get());
+      Mix_SetPostMix(busEnd, bus_.get());
+    } else {
+      log::warning("audio: the device is not 16-bit; voices are mixed without the limiter");
+    }
+  }
 
   ~SdlAudioDevice() override {
     Mix_HaltChannel(-1);
+    Mix_SetPostMix(nullptr, nullptr);
+    Mix_HookMusic(nullptr, nullptr);
     for (auto& [key, entry] : chunks_) Mix_FreeChunk(entry.chunk);
     chunks_.clear();
     Mix_CloseAudio();
@@ -150,7 +206,10 @@ class SdlAudioDevice final : public AudioDevice {
       freeChannels_.pop_back();
     } else {
       channel = channelsUsed_++;
-      if (channelsUsed_ > allocated_) allocated_ = Mix_AllocateChannels(std::max(8, allocated_ * 2));
+      if (channelsUsed_ > allocated_) {
+        allocated_ = Mix_AllocateChannels(std::max(8, allocated_ * 2));
+        if (bus_) bus_->mixerChannels = allocated_;
+      }
     }
     Voice v = nextVoice_++;
     voices_.emplace(v, VoiceState::on(channel));
@@ -175,6 +234,13 @@ class SdlAudioDevice final : public AudioDevice {
       return;
     }
     Mix_Volume(s->channel, mixVolume(volume));
+    if (bus_) {
+      // SDL_mixer drops a channel's effects when its chunk ends or is cut, so the bus is
+      // joined again for every play, before it starts.
+      Mix_HaltChannel(s->channel);
+      Mix_UnregisterAllEffects(s->channel);
+      Mix_RegisterEffect(s->channel, busAdd, nullptr, bus_.get());
+    }
     if (Mix_PlayChannel(s->channel, chunk, loop ? -1 : 0) < 0) {
       log::warning(std::string("audio: cannot play '") + clip->name + "': " + Mix_GetError());
       *s = VoiceState::on(s->channel);
@@ -292,6 +358,7 @@ class SdlAudioDevice final : public AudioDevice {
     }
   }
 
+  std::unique_ptr<MixBus> bus_;
   std::map<Voice, VoiceState> voices_;
   std::map<std::pair<const AudioClip*, int>, CachedChunk> chunks_;
   std::vector<int> freeChannels_;
@@ -301,6 +368,24 @@ class SdlAudioDevice final : public AudioDevice {
 };
 
 }  // namespace
+
+MixLimiter::MixLimiter(int sampleRate)
+    : release_(1.f - std::exp(-1.f / (kReleaseSeconds * static_cast<float>(std::max(1, sampleRate))))) {}
+
+void MixLimiter::process(float* samples, std::size_t frames, int channels) {
+  const auto ch = static_cast<std::size_t>(std::max(1, channels));
+  for (std::size_t f = 0; f < frames; ++f) {
+    float* frame = samples + f * ch;
+    float peak = 0.f;
+    for (std::size_t c = 0; c < ch; ++c) {
+      frame[c] *= kHeadroom;
+      peak = std::max(peak, std::abs(frame[c]));
+    }
+    const float allowed = peak > kCeiling ? kCeiling / peak : 1.f;
+    gain_ = allowed < gain_ ? allowed : gain_ + (allowed - gain_) * release_;
+    for (std::size_t c = 0; c < ch; ++c) frame[c] *= gain_;
+  }
+}
 
 void framesForDevice(const std::int16_t* in, std::size_t frames, int inChannels, std::int16_t* out, int outChannels) {
   for (std::size_t f = 0; f < frames; ++f) {
@@ -326,7 +411,9 @@ std::unique_ptr<AudioDevice> makeSdlAudioDevice() {
   }
   // Every sound the game makes is mono and none is panned: a mono mix sounds the same on both
   // speakers (SDL spreads it) at half the mixing and half the memory of stereo chunks.
-  if (Mix_OpenAudioDevice(44100, AUDIO_S16SYS, 1, 1024, nullptr, SDL_AUDIO_ALLOW_ANY_CHANGE) != 0) {
+  // 16-bit always (SDL converts for the hardware): the mix bus works on it.
+  if (Mix_OpenAudioDevice(44100, AUDIO_S16SYS, 1, 1024, nullptr,
+                          SDL_AUDIO_ALLOW_FREQUENCY_CHANGE | SDL_AUDIO_ALLOW_CHANNELS_CHANGE | SDL_AUDIO_ALLOW_SAMPLES_CHANGE) != 0) {
     log::warning(std::string("audio: cannot open an audio device: ") + Mix_GetError());
     SDL_QuitSubSystem(SDL_INIT_AUDIO);
     g_deviceOpen = false;

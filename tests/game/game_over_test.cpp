@@ -499,3 +499,21 @@ TEST_F(GameOverFlow, ARevivedBalloonIsNotKilledByWhatItCrashedInto) {
   EXPECT_EQ(near.get(), nullptr) << "cleared away at the revive";
   EXPECT_NE(ahead.get(), nullptr) << "the rest of the world stays";
 }
+
+// The game-over fade leaves the music at a fifth; the home screen it leads to plays at the
+// player's own level again, however long the fade had left.
+TEST_F(GameOverFlow, GoingHomeAfterARunRestoresTheMusicLevel) {
+  game::csAudioManager* audioManager = manager();
+  ASSERT_NE(audioManager, nullptr);
+  audioManager->SetMusicValue(0.8f);
+  for (float waitOnGameOver : {4.f, 0.5f}) {
+    SCOPED_TRACE(waitOnGameOver);
+    runAndCrash();
+    press("NoThanks");
+    seconds(waitOnGameOver);
+    press("HomeButton");
+    seconds(4.f);  // past the end of any fade
+    ASSERT_TRUE(musicPlaying("Idle"));
+    EXPECT_FLOAT_EQ(audio->volume(musicSource("Idle")->voiceId()), 0.8f);
+  }
+}

@@ -5,6 +5,8 @@
 
 #include <cmath>
 #include <cstdlib>
+#include <filesystem>
+#include <fstream>
 #include <limits>
 #include <memory>
 #include <ostream>
@@ -14,6 +16,7 @@
 #include "platform/audio/simulated_audio_device.h"
 #include "platform/core/log.h"
 #include "platform/desktop/sdl_audio_device.h"
+#include "tests/support/process.h"
 
 namespace engine {
 namespace {
@@ -334,6 +337,71 @@ TEST(SdlAudioDevice, APauseRightAfterTheMixerOpensHolds) {
     device->pause(v);
     ASSERT_FALSE(device->isPlaying(v)) << "round " << round;
   }
+}
+
+// ---- The mix bus: headroom, and a limiter that never lets the sum past its ceiling.
+
+TEST(MixLimiter, HoldsEveryFrameUnderTheCeilingAndLeavesQuietOnesScaled) {
+  struct Case {
+    const char* name;
+    float amplitude;  // of a 440 Hz sine, full scale 1
+    int channels;
+  } cases[] = {{"quiet", 0.2f, 1}, {"at full scale", 1.f, 1}, {"three voices summed", 3.f, 1}, {"stereo, far past", 8.f, 2}};
+  for (const Case& c : cases) {
+    MixLimiter limiter(44100);
+    std::vector<float> samples;
+    for (int i = 0; i < 44100; ++i)
+      for (int ch = 0; ch < c.channels; ++ch)
+        samples.push_back(c.amplitude * static_cast<float>(std::sin(i * 2.0 * 3.14159265 * 440.0 / 44100.0)));
+    limiter.process(samples.data(), samples.size() / static_cast<std::size_t>(c.channels), c.channels);
+    float peak = 0.f;
+    for (float v : samples) peak = std::max(peak, std::abs(v));
+    const float scaled = c.amplitude * MixLimiter::kHeadroom;
+    EXPECT_LE(peak, std::min(scaled + 1e-4f, MixLimiter::kCeiling + 1e-6f)) << c.name;
+    EXPECT_GE(peak, scaled < MixLimiter::kCeiling ? scaled - 1e-3f : 0.8f * MixLimiter::kCeiling) << c.name << ": loud stays loud";
+  }
+  // After a burst the gain comes back within a fraction of a second.
+  MixLimiter limiter(44100);
+  std::vector<float> loud(4410, 2.f), quiet(44100, 0.1f);
+  limiter.process(loud.data(), loud.size(), 1);
+  limiter.process(quiet.data(), quiet.size(), 1);
+  EXPECT_NEAR(quiet.back(), 0.1f * MixLimiter::kHeadroom, 1e-3f);
+}
+
+// What SDL's disk driver writes is what the speakers would get: voices that each sit at full
+// scale, sounding together, reach the ceiling and no further. SDL_mixer alone clipped them.
+TEST(SdlAudioDevice, VoicesAtFullScaleTogetherStayUnderTheCeiling) {
+  testing_support::TempDir dir;
+  const std::filesystem::path file = dir / "out.raw";
+  setenv("SDL_AUDIODRIVER", "disk", 1);
+  setenv("SDL_DISKAUDIOFILE", file.c_str(), 1);
+  setenv("SDL_DISKAUDIODELAY", "0", 1);
+  auto device = makeSdlAudioDevice();
+  setenv("SDL_AUDIODRIVER", "dummy", 1);
+  if (!device) GTEST_SKIP() << "the disk driver could not be opened";
+  auto square = [](int period, const char* name) {
+    auto clip = std::make_shared<AudioClip>();
+    clip->name = name;
+    for (int i = 0; i < clip->sampleRate / 2; ++i) clip->samples.push_back((i / period) % 2 ? 32767 : -32768);
+    return ClipPtr(clip);
+  };
+  const ClipPtr clips[] = {square(50, "a"), square(50, "b"), square(73, "c")};
+  std::vector<AudioDevice::Voice> voices;
+  for (const ClipPtr& c : clips) {
+    voices.push_back(device->createVoice());
+    device->play(voices.back(), c, 1.f, 1.f, true);
+  }
+  for (int waited = 0; waited < 3000 && (!std::filesystem::exists(file) || std::filesystem::file_size(file) < 88200); waited += 10)
+    SDL_Delay(10);
+  device.reset();
+  std::ifstream in(file, std::ios::binary);
+  std::vector<std::int16_t> out;
+  for (std::int16_t v; in.read(reinterpret_cast<char*>(&v), sizeof v);) out.push_back(v);
+  ASSERT_GE(out.size(), 22050u);
+  int peak = 0;
+  for (std::int16_t v : out) peak = std::max(peak, std::abs(static_cast<int>(v)));
+  EXPECT_LE(peak, static_cast<int>(std::ceil(MixLimiter::kCeiling * 32767.f))) << "no sample past -1 dBFS";
+  EXPECT_GE(peak, static_cast<int>(0.8f * MixLimiter::kCeiling * 32767.f)) << "and the sound is still there";
 }
 
 TEST(SdlAudioDevice, FramesAreSpreadOrFoldedForTheDevicesChannels) {
