@@ -4,6 +4,7 @@
 #include "platform/core/world.h"
 #include "platform/physics/collider2d.h"
 #include "platform/physics/rigidbody2d.h"
+#include "platform/render/view_fit.h"
 
 namespace content {
 
@@ -23,6 +24,7 @@ constexpr float kBalloonDrag = 6.f;
 }  // namespace
 
 void buildViewEdges(engine::World& w, GameObject& camera) {
+  camera.addComponent<engine::ViewFit>().keepHalfSize = {kPlayHalfWidth, kViewHalfHeight};
   for (float side : {1.f, -1.f}) {
     GameObject& edge = w.createObject(side > 0 ? "TopEdge" : "BottomEdge", &camera);
     // Inner faces a little inside the view, so the envelope and the basket stay whole on screen.

@@ -36,6 +36,7 @@
 #include "platform/physics/rigidbody2d.h"
 #include "platform/render/material.h"
 #include "platform/render/render_components.h"
+#include "platform/render/view_fit.h"
 #include "platform/ui/ui.h"
 
 namespace content {
@@ -128,7 +129,9 @@ void buildMainGameScene(engine::World& w) {
   // The home screen's panels and the pause menu show the run blurred behind them: a second
   // camera draws the view into a texture for their backdrop, only while one of them shows.
   GameObject& blurCamera = w.createObject("BlurCamera", &camera);
-  blurCamera.addComponent<engine::Camera>().orthographicSize = kViewHalfHeight;
+  auto& blurView = blurCamera.addComponent<engine::Camera>();
+  blurView.orthographicSize = kViewHalfHeight;
+  camera.getComponent<engine::ViewFit>()->alsoFit.push_back(&blurView);
   auto blurMaterial = std::make_shared<engine::Material>("PauseBlur", engine::Shader::Blur);
   blurMaterial->setColor(Color::rgb(215, 222, 240));
   auto& blur = blurCamera.addComponent<game::BlurRenderer>();

@@ -1,5 +1,7 @@
 #include "content/scenes/sky_layer.h"
 
+#include <cmath>
+#include <cstdio>
 #include <memory>
 #include <string>
 
@@ -24,7 +26,7 @@ using engine::Vec2;
 namespace {
 
 // Sorting layers, back to front (the same as the rest of the game scene).
-enum Layer { Sky = -100, FarBackdrop = -50, NearBackdrop = -40, Weather = 20 };
+enum Layer { Sky = -100, FarBackdrop = -50, NearBackdrop = -40, BeyondBand = 10, Weather = 20 };
 // Order within the sky layer.
 enum SkyOrder { Backdrop = 0, Stars = 1, Sun = 2, Moon = 3 };
 
@@ -39,6 +41,53 @@ constexpr const char* kSkyMask = "gen:sky_mask";
 constexpr float kViewHalfHeight = 5.f;
 // Wide enough for any phone aspect.
 constexpr float kCoverHalfWidth = 13.f;
+// The band's lips on a screen taller than it: the cloud ceiling's puffs end at its top and
+// the ground's grass begins at its bottom, so neither shows on a 16:9 screen or a wider one.
+constexpr float kCeilingLipHeight = 2.4f;
+constexpr float kGroundLipHeight = 2.f;
+constexpr const char* kCeilingLip = "gen:cloud_ceiling";
+constexpr const char* kGroundLip = "gen:ground_lip";
+
+std::string number(double v) {
+  char buf[32];
+  std::snprintf(buf, sizeof buf, "%.1f", v);
+  return buf;
+}
+
+/// A bank of cloud whose underside hangs in round puffs; it tiles, as the puffs repeat.
+std::string ceilingLipSvg() {
+  std::string svg = R"(<svg xmlns="http://www.w3.org/2000/svg" width="1600" height="240" viewBox="0 0 1600 240">)"
+                    R"(<defs><linearGradient id="c" gradientUnits="userSpaceOnUse" x1="0" y1="0" x2="0" y2="240">)"
+                    R"(<stop offset="0" stop-color="#EEF2FA"/><stop offset="0.55" stop-color="#E0E7F4"/>)"
+                    R"(<stop offset="1" stop-color="#C8D4E8"/></linearGradient></defs>)";
+  // A shade under the puffs first, then the puffs a little higher.
+  for (const auto& [fill, lift] : {std::pair{"#AEBBD4", 0.0}, std::pair{"url(#c)", 10.0}}) {
+    svg += std::string(R"(<g fill=")") + fill + R"("><rect x="0" y="0" width="1600" height="130"/>)";
+    for (int i = 0; i <= 16; ++i) {
+      const double r = i % 2 ? 92.0 : 74.0;
+      svg += R"(<circle cx=")" + number(i * 100.0) + R"(" cy=")" + number(136.0 - lift) + R"(" r=")" + number(r) + R"("/>)";
+    }
+    svg += "</g>";
+  }
+  return svg + "</svg>";
+}
+
+/// Grass with a rolling edge over darker soil; it tiles, as the edge rolls four times a tile.
+std::string groundLipSvg() {
+  std::string edge = "M0 200 L";
+  for (int x = 0; x <= 1600; x += 20)
+    edge += number(x) + " " + number(22.0 + 12.0 * std::sin(x / 1600.0 * 8.0 * 3.14159265)) + " L";
+  edge += "1600 200 Z";
+  std::string band = "M0 200 L";
+  for (int x = 0; x <= 1600; x += 20)
+    band += number(x) + " " + number(92.0 + 10.0 * std::sin(x / 1600.0 * 12.0 * 3.14159265 + 1.0)) + " L";
+  band += "1600 200 Z";
+  return R"(<svg xmlns="http://www.w3.org/2000/svg" width="1600" height="200" viewBox="0 0 1600 200">)"
+         R"(<defs><linearGradient id="g" gradientUnits="userSpaceOnUse" x1="0" y1="10" x2="0" y2="200">)"
+         R"(<stop offset="0" stop-color="#7CC95E"/><stop offset="0.35" stop-color="#4AA247"/>)"
+         R"(<stop offset="1" stop-color="#3A8437"/></linearGradient></defs>)"
+         R"svg(<path fill="url(#g)" d=")svg" + edge + R"("/><path fill="#3A8437" d=")" + band + R"("/></svg>)";
+}
 
 GameObject& sprite(engine::World& w, GameObject* parent, const std::string& name, const std::string& art, Vec2 pos,
                    Vec2 size, int layer, int order = 0) {
@@ -144,6 +193,8 @@ ParticleSystem& snow(engine::World& w, GameObject& camera) {
 
 void buildSkyLayer(engine::World& w, GameObject& camera) {
   static const bool maskReady = [] {
+    engine::SpriteLibrary::registerSvg(kCeilingLip, ceilingLipSvg());
+    engine::SpriteLibrary::registerSvg(kGroundLip, groundLipSvg());
     engine::SpriteLibrary::registerSvg(kSkyMask, R"(<svg xmlns="http://www.w3.org/2000/svg" width="64" height="64" viewBox="0 0 64 64"><rect x="0" y="0" width="64" height="64" fill="#FFFFFF"/></svg>)");
     return true;
   }();
@@ -204,6 +255,29 @@ void buildSkyLayer(engine::World& w, GameObject& camera) {
   tint.nearClouds = parallaxStrip(w, camera, "Clouds Near", cloudBandSprite(0), 1.6f, {24.f, 4.f}, FarBackdrop, 0.75f, 2);
   parallaxStrip(w, camera, "Hills Far", "world/hills_far.svg", -3.6f, {16.f, 4.f}, FarBackdrop, 0.6f);
   parallaxStrip(w, camera, "Hills Near", "world/hills_near.svg", -4.3f, {16.f, 4.f}, NearBackdrop, 0.3f);
+
+  // Beyond the band, on a screen taller than 16:9: the cloud the ceiling is made of with open
+  // sky above it, and the ground the hills stand on. Both lie over the obstacles, so a peak
+  // rises out of the ground and a hanging rock out of the cloud, and both scroll with the world.
+  parallaxStrip(w, camera, "Cloud Ceiling", kCeilingLip, kViewHalfHeight + kCeilingLipHeight / 2.f,
+                {16.f, kCeilingLipHeight}, BeyondBand, 0.f, 1);
+  parallaxStrip(w, camera, "Ground", kGroundLip, -kViewHalfHeight - kGroundLipHeight / 2.f, {16.f, kGroundLipHeight},
+                BeyondBand, 0.f, 1);
+  parallaxStrip(w, camera, "Clouds High", cloudBandSprite(1), kViewHalfHeight + 5.f, {22.f, 3.5f}, BeyondBand, 0.85f, 2);
+  auto& beyond = camera.addComponent<sky::BeyondTheBand>();
+  beyond.camera = camera.getComponent<engine::Camera>();
+  beyond.skyMaterial = skyMaterial;
+  beyond.ceilingY = kViewHalfHeight + 0.6f * kCeilingLipHeight;
+  beyond.floorY = -kViewHalfHeight - 0.6f * kGroundLipHeight;
+  GameObject& above = sprite(w, &camera, "SkyAboveTheBand", kSkyMask, {}, {1.f, 1.f}, BeyondBand, 0);
+  auto* aboveRenderer = above.getComponent<engine::SpriteRenderer>();
+  aboveRenderer->setSharedMaterial(std::make_shared<engine::Material>("SkyAbove", engine::Shader::SkyGradient));
+  beyond.skyAbove = aboveRenderer;
+  GameObject& below = sprite(w, &camera, "GroundBelowTheBand", kSkyMask, {}, {1.f, 1.f}, BeyondBand, 0);
+  below.getComponent<engine::SpriteRenderer>()->color = Color::rgb(58, 132, 55);
+  beyond.groundBelow = below.getComponent<engine::SpriteRenderer>();
+  above.setActive(false);
+  below.setActive(false);
 }
 
 }  // namespace content

@@ -78,4 +78,29 @@ void WeatherShade::lateUpdate() {
     if (engine::SpriteRenderer* r = part.get()) r->color.a = sunAlpha;
 }
 
+void BeyondTheBand::lateUpdate() {
+  const engine::Camera* cam = camera.get();
+  const engine::Display* display = world().services().display;
+  if (!cam || !display || display->width <= 0 || display->height <= 0) return;
+  const float halfHeight = cam->orthographicSize;
+  const float halfWidth = cam->halfWidth(static_cast<float>(display->width) / static_cast<float>(display->height));
+  // A little past the edges, so a resize between two frames shows no seam.
+  const float top = halfHeight + 0.5f, bottom = -halfHeight - 0.5f, width = 2.f * halfWidth + 2.f;
+  const auto reach = [width](engine::SpriteRenderer* r, float from, float to) {
+    if (!r) return;
+    const bool shown = to > from;
+    if (r->gameObject().activeSelf() != shown) r->gameObject().setActive(shown);
+    if (!shown) return;
+    r->gameObject().transform.localPosition = {0.f, (from + to) / 2.f};
+    r->size = {width, to - from};
+  };
+  reach(skyAbove.get(), ceilingY, top);
+  reach(groundBelow.get(), bottom, floorY);
+  if (engine::SpriteRenderer* sky = skyAbove.get(); sky && skyMaterial && sky->sharedMaterial()) {
+    const engine::Color c = skyMaterial->getColor("Color_Top");
+    sky->sharedMaterial()->setColor("Color_Top", c);
+    sky->sharedMaterial()->setColor("Color_Bot", c);
+  }
+}
+
 }  // namespace content::sky

@@ -1,6 +1,8 @@
 #pragma once
-// Two small helpers of the main scene's sky: the sun that rises and sets with the lighting
-// cycle, and the cloud strips that take the flown vehicle's colours.
+// Small helpers of the main scene's sky: the sun that rises and sets with the lighting cycle,
+// the cloud strips that take the flown vehicle's colours, the weather's shade, and the sky and
+// ground a screen taller than the band shows beyond it.
+#include <memory>
 #include <vector>
 
 #include "platform/core/component.h"
@@ -63,6 +65,22 @@ class WeatherShade : public engine::Component {
  private:
   float overcast_ = 0.f;
   bool shaded_ = false;
+};
+
+/// What a screen taller than the band shows above its cloud ceiling and below its ground: two
+/// fills, children of the camera, sized each frame to reach from `ceilingY` and `floorY` (local
+/// heights, hidden under the lips that mark them) to the view's edges, and switched off where
+/// the view shows no more than the band. The sky above wears the sky ramp's top colour, taken
+/// from `skyMaterial` each frame, so it follows the day and the weather.
+class BeyondTheBand : public engine::Component {
+ public:
+  engine::Ref<engine::Camera> camera;
+  engine::Ref<engine::SpriteRenderer> skyAbove;
+  engine::Ref<engine::SpriteRenderer> groundBelow;
+  std::shared_ptr<engine::Material> skyMaterial;
+  float ceilingY = 5.8f;
+  float floorY = -5.6f;
+  void lateUpdate() override;
 };
 
 }  // namespace content::sky
