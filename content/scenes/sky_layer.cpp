@@ -264,6 +264,11 @@ void buildSkyLayer(engine::World& w, GameObject& camera) {
   parallaxStrip(w, camera, "Ground", kGroundLip, -kViewHalfHeight - kGroundLipHeight / 2.f, {16.f, kGroundLipHeight},
                 BeyondBand, 0.f, 1);
   parallaxStrip(w, camera, "Clouds High", cloudBandSprite(1), kViewHalfHeight + 5.f, {22.f, 3.5f}, BeyondBand, 0.85f, 2);
+  // Rows of fields further down, so a tall phone's ground is land rather than a flat colour.
+  for (int row = 1; row <= 4; ++row)
+    parallaxStrip(w, camera, "Fields " + std::to_string(row), kGroundLip,
+                  -kViewHalfHeight - kGroundLipHeight / 2.f - 3.6f * static_cast<float>(row), {16.f, kGroundLipHeight},
+                  BeyondBand, 0.f, 1);
   auto& beyond = camera.addComponent<sky::BeyondTheBand>();
   beyond.camera = camera.getComponent<engine::Camera>();
   beyond.skyMaterial = skyMaterial;
