@@ -38,7 +38,7 @@ void insets(const std::string& option, const std::string& text, double (&out)[4]
     if ((i < 3) != (comma != std::string::npos)) throw UsageError{usage};
     const std::string part = text.substr(start, i < 3 ? comma - start : std::string::npos);
     double v = 0;
-    auto [p, ec] = std::from_chars(part.data(), part.data() + part.size(), v);
+    auto [p, ec] = portable::from_chars(part.data(), part.data() + part.size(), v);
     if (part.empty() || ec != std::errc() || p != part.data() + part.size() || !std::isfinite(v) || v < 0 ||
         v > static_cast<double>(kMaxWindowSide))
       throw UsageError{usage};
