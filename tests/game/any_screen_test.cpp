@@ -103,9 +103,13 @@ TEST(ViewFitRule, KeepsTheRectangleWholeAndNoMore) {
   } cases[] = {{16.f / 10.f, 5.f}, {21.f / 9.f, 5.f}, {1.f, 8.f}, {0.5f, 16.f}, {0.f, 5.f}, {-1.f, 5.f}};
   for (const auto& c : cases) EXPECT_FLOAT_EQ(engine::ViewFit::halfHeightFor(keep, c.aspect), c.half) << c.aspect;
   EXPECT_FLOAT_EQ(engine::ViewFit::halfHeightFor({0.f, 5.f}, 0.5f), 5.f) << "no width to keep";
+  EXPECT_FLOAT_EQ(engine::ViewFit::halfHeightFor({content::kPlayHalfWidth, content::kViewHalfHeight}, 1280.f / 720.f),
+                  content::kViewHalfHeight)
+      << "a 16:9 screen sees what it always did";
 }
 
 TEST_F(AnyScreen, TheBalloonTheBandAndTheNextObstacleAreInView) {
+  int firstScreensObstacles = -1;
   for (const Screen& s : kScreens) {
     SCOPED_TRACE(nameOf(s));
     boot(s);
@@ -148,6 +152,8 @@ TEST_F(AnyScreen, TheBalloonTheBandAndTheNextObstacleAreInView) {
       ++obstaclesSeen;
     }
     EXPECT_GT(obstaclesSeen, 0) << "the run met obstacles";
+    if (firstScreensObstacles < 0) firstScreensObstacles = obstaclesSeen;
+    EXPECT_EQ(obstaclesSeen, firstScreensObstacles) << "the same seed flies the same run on every screen";
   }
 }
 
