@@ -2,6 +2,7 @@
 
 #include <SDL.h>
 
+#include <cerrno>
 #include <cstdio>
 #include <cstring>
 #include <fstream>
@@ -15,9 +16,11 @@
 #include "content/scenes/scenes.h"
 #include "game/run/game_state_manager.h"
 #include "platform/core/log.h"
+#include "platform/core/text.h"
 #include "platform/desktop/desktop_driver.h"
 #include "platform/desktop/desktop_notifications.h"
 #include "platform/desktop/sdl_audio_device.h"
+#include "platform/files/files.h"
 #include "platform/prefs/data_folder.h"
 #include "platform/prefs/prefs_command.h"
 #include "platform/services/notifications_command.h"
@@ -26,12 +29,37 @@ namespace app {
 
 namespace {
 
-std::string readFile(const std::filesystem::path& file) {
-  std::ifstream in(file, std::ios::binary);
-  if (!in) throw UsageError{"cannot read " + file.string()};
-  std::ostringstream s;
-  s << in.rdbuf();
-  return s.str();
+// A script is a few thousand lines at most; what lies at the name may be hostile.
+constexpr std::size_t kMaxTouchScriptBytes = 16 << 20;
+
+std::string readScript(const std::filesystem::path& file) {
+  std::vector<std::uint8_t> bytes;
+  std::string why;
+  switch (engine::files::readRegularFile(file.string(), kMaxTouchScriptBytes, bytes, why)) {
+    case engine::files::ReadResult::Read: return std::string(bytes.begin(), bytes.end());
+    case engine::files::ReadResult::Missing: why = "no such file"; break;
+    case engine::files::ReadResult::Failed:
+    case engine::files::ReadResult::Unreadable: break;
+  }
+  throw UsageError{"cannot read the touch script " + engine::printable(file.string()) + ": " + why};
+}
+
+// Opened before the run, so a name that cannot be written fails at once, not after it.
+std::ofstream openStateOut(const std::filesystem::path& file) {
+  std::ofstream out(file, std::ios::binary | std::ios::trunc);
+  if (!out) throw std::runtime_error("cannot write the state to " + engine::printable(file.string()) + ": " +
+                                     std::strerror(errno));
+  return out;
+}
+
+// The end state, and whether the file took it whole.
+bool writeState(std::ofstream* out, const std::optional<std::filesystem::path>& file, const std::string& line) {
+  if (!out) return true;
+  *out << line << "\n";
+  out->close();
+  if (*out) return true;
+  std::cerr << "aerostat: cannot write the state to " << engine::printable(file->string()) << "\n";
+  return false;
 }
 
 std::uint64_t fnv(std::uint64_t h, const void* data, std::size_t n) {
@@ -153,7 +181,7 @@ int run(const std::vector<std::string>& args) {
       std::cout << helpText();
       return 0;
     }
-    if (options.touchScript) script = engine::parseTouchScript(readFile(*options.touchScript));
+    if (options.touchScript) script = engine::parseTouchScript(readScript(*options.touchScript));
   } catch (const UsageError& e) {
     std::cerr << "aerostat: " << e.message << "\n(see aerostat --help)\n";
     return 2;
@@ -188,6 +216,17 @@ int run(const std::vector<std::string>& args) {
       SDL_ShowSimpleMessageBox(SDL_MESSAGEBOX_ERROR, "Aerostat", engine::kDataFolderBusyMessage, nullptr);
     return 1;
   }
+
+  std::optional<std::ofstream> stateOut;
+  if (options.stateOut) {
+    try {
+      stateOut = openStateOut(*options.stateOut);
+    } catch (const std::exception& e) {
+      std::cerr << "aerostat: " << e.what() << "\n";
+      return 1;
+    }
+  }
+  std::ofstream* stateFile = stateOut ? &*stateOut : nullptr;
 
   // The art is looked for first: a window without it would open blank.
   std::optional<std::filesystem::path> assets;
@@ -237,8 +276,7 @@ int run(const std::vector<std::string>& args) {
     runHeadless(*runtime, options.seconds, std::move(script));
     std::string line = stateJson(*runtime);
     std::cout << line << "\n";
-    if (options.stateOut) std::ofstream(*options.stateOut) << line << "\n";
-    return 0;
+    return writeState(stateFile, options.stateOut, line) ? 0 : 1;
   }
 
   // A window shows reminders through the desktop; headless runs keep the recorder.
@@ -255,7 +293,7 @@ int run(const std::vector<std::string>& args) {
   // The window and its renderer are made first, the first scene while the sounds finish.
   desktop.start = start;
   int status = engine::runDesktop(*runtime, desktop);
-  if (options.stateOut) std::ofstream(*options.stateOut) << stateJson(*runtime) << "\n";
+  if (!writeState(stateFile, options.stateOut, stateJson(*runtime)) && status == 0) status = 1;
   runtime.reset();  // the mixer closes with the runtime's audio device, before SDL goes
   SDL_Quit();
   return status;

@@ -88,9 +88,17 @@ Options parseOptions(const std::vector<std::string>& args) {
     }
     if (a == "--help" || a == "-h") o.help = true;
     else if (a == "--headless") o.headless = true;
-    else if (a == "--seconds") o.seconds = number(a, value());
+    else if (a == "--seconds") {
+      o.seconds = number(a, value());
+      if (o.seconds > Options::kMaxSeconds)
+        throw UsageError{"option --seconds needs at most " + std::to_string(static_cast<long>(Options::kMaxSeconds)) +
+                         " seconds"};
+    }
     else if (a == "--seed") o.seed = whole(a, value());
-    else if (a == "--touch-script") o.touchScript = value();
+    else if (a == "--touch-script") {
+      o.touchScript = value();
+      if (o.touchScript->empty()) throw UsageError{"option --touch-script needs a file name"};
+    }
     else if (a == "--data-dir") o.dataDir = value();
     else if (a == "--screenshot") o.screenshot = value();
     else if (a == "--quit-after") o.quitAfter = number(a, value());
@@ -105,7 +113,10 @@ Options parseOptions(const std::vector<std::string>& args) {
     else if (a == "--safe-area") insets(a, value(), o.safeArea);
     else if (a == "--scene") o.scene = value();
     else if (a == "--start-at") o.startAt = number(a, value());
-    else if (a == "--state-out") o.stateOut = value();
+    else if (a == "--state-out") {
+      o.stateOut = value();
+      if (o.stateOut->empty()) throw UsageError{"option --state-out needs a file name"};
+    }
     else if (a == "--frame-stats") o.frameStats = value();
     else if (a == "--ads") o.ads = oneOf(a, value(), kAdsModes);
     else if (a == "--review") o.review = oneOf(a, value(), kReviewModes);

@@ -19,6 +19,8 @@ struct Options {
   bool help = false;
   bool headless = false;
   double seconds = 10.0;
+  /// The longest headless run: its frames (at 60 a second) still fit a 32-bit count.
+  static constexpr double kMaxSeconds = 35'000'000.0;
   std::uint64_t seed = 1;
   std::optional<std::filesystem::path> touchScript;
   std::optional<std::filesystem::path> dataDir;

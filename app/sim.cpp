@@ -6,6 +6,7 @@
 #include <cmath>
 #include <cstdio>
 #include <deque>
+#include <system_error>
 #include <thread>
 #include <unistd.h>
 
@@ -196,7 +197,13 @@ std::vector<RunResult> flyRuns(const Config& config, const std::function<void(in
       results[static_cast<std::size_t>(i)] = flyRun(config, runSeed(config.seed, i));
   };
   std::vector<std::thread> workers;
-  for (int j = 0; j < jobs; ++j) workers.emplace_back(work);
+  try {
+    for (int j = 0; j < jobs; ++j) workers.emplace_back(work);
+  } catch (const std::system_error& e) {
+    // A process limit: the workers made share the runs, or this thread flies them all.
+    std::fprintf(stderr, "aerostat sim: %zu of %d workers could be started (%s)\n", workers.size(), jobs, e.what());
+    if (workers.empty()) work();
+  }
   while (done.load() < runs) {
     if (progress) progress(done.load());
     std::this_thread::sleep_for(std::chrono::milliseconds(100));

@@ -32,6 +32,7 @@ TEST(CommandLine, HelpListsTheOptions) {
 TEST(CommandLine, BadInputStopsWithStatusTwoBeforeRunning) {
   TempDir d;
   writeFile(d / "bad.txt", "0.5 down 10 10\n1.0 fly away\n");
+  ASSERT_EQ(::mkfifo((d / "fifo").c_str(), 0600), 0);  // no writer: a read would wait for good
   struct Case {
     std::string args;
     std::string mentions;
@@ -41,6 +42,13 @@ TEST(CommandLine, BadInputStopsWithStatusTwoBeforeRunning) {
       {"--seconds ten", "ten"},
       {"--touch-script '" + (d / "bad.txt").string() + "'", "line 2"},
       {"--touch-script '" + (d / "missing.txt").string() + "'", "missing.txt"},
+      {"--touch-script /dev/zero", "not a regular file"},
+      {"--touch-script '" + (d / "fifo").string() + "'", "not a regular file"},
+      {"--touch-script '" + d.path().string() + "'", "not a regular file"},
+      {"--touch-script ''", "--touch-script"},
+      {"--seconds 1e18", "--seconds"},  // more frames than the run counts
+      {"--seconds 35000001", "--seconds"},
+      {"--state-out ''", "--state-out"},
       {"--scene Nowhere", "Nowhere"},
       {"--time-of-day 25", "--time-of-day"},
       {"--time-of-day -1", "--time-of-day"},
@@ -56,11 +64,34 @@ TEST(CommandLine, BadInputStopsWithStatusTwoBeforeRunning) {
       {"--safe-area 0,nan,0,20", "--safe-area"},
   };
   for (const Case& c : cases) {
-    auto r = runShell(headless(d, c.args), d);
+    auto r = runShell("timeout 60 " + headless(d, c.args), d);
     EXPECT_EQ(r.status, 2) << c.args;
     EXPECT_NE(r.err.find(c.mentions), std::string::npos) << c.args << ": " << r.err;
     EXPECT_TRUE(r.out.empty()) << "nothing ran: " << r.out;
   }
+}
+
+// A state file that cannot be written fails the run before it starts, with the reason.
+TEST(CommandLine, AStateFileThatCannotBeWrittenFailsAtOnce) {
+  TempDir d;
+  const struct {
+    std::string path;
+    std::string reason;
+  } cases[] = {
+      {d.path().string(), "Is a directory"},
+      {(d / "no" / "such" / "folder" / "state.json").string(), "No such file or directory"},
+  };
+  for (const auto& c : cases) {
+    auto r = runShell(headless(d, "--seconds 0.1 --state-out '" + c.path + "'"), d);
+    EXPECT_EQ(r.status, 1) << c.path;
+    EXPECT_NE(r.err.find("cannot write the state to"), std::string::npos) << r.err;
+    EXPECT_NE(r.err.find(c.reason), std::string::npos) << r.err;
+    EXPECT_TRUE(r.out.empty()) << "nothing ran: " << r.out;
+  }
+  // A full disk takes the open but not the write: the run ends, and says so.
+  auto r = runShell(headless(d, "--seconds 0.1 --state-out /dev/full"), d);
+  EXPECT_EQ(r.status, 1);
+  EXPECT_NE(r.err.find("cannot write the state to"), std::string::npos) << r.err;
 }
 
 TEST(CommandLine, HeadlessRunIsRepeatableAndScriptedPressStartsARun) {

@@ -187,4 +187,21 @@ TEST(SimCommand, WritesTheTableTheJsonAndTheCharts) {
   EXPECT_NE(unwritable.err.find("/proc/nowhere/charts"), std::string::npos) << unwritable.err;
 }
 
+// Threads a process limit will not let it make: the runs are flown by the workers there are.
+// Each thread's stack is the stack limit, so a small address space holds only a few (a
+// process limit would not hold for root). The sanitizers reserve more address space than that.
+TEST(SimCommand, FliesOnWithTheWorkersItCouldStart) {
+#if defined(__SANITIZE_ADDRESS__)
+  GTEST_SKIP() << "the sanitizers need more address space than the limit leaves";
+#else
+  testing_support::TempDir d;
+  auto r = testing_support::runShell("ulimit -s 1000000 && ulimit -v 6000000 && " + testing_support::aerostat() +
+                                         " sim --runs 6 --jobs 100 --max-seconds 2",
+                                     d);
+  EXPECT_EQ(r.status, 0) << r.err;
+  EXPECT_NE(r.err.find("workers could be started"), std::string::npos) << r.err;
+  EXPECT_NE(r.out.find("throughput"), std::string::npos) << "the runs were flown";
+#endif
+}
+
 }  // namespace
