@@ -1,5 +1,8 @@
 #include "game/missions/save_load_progress.h"
 
+#include <sys/stat.h>
+
+#include <cerrno>
 #include <optional>
 #include <system_error>
 #include <vector>
@@ -88,8 +91,13 @@ void SaveLoadProgress::Journal() {
 void SaveLoadProgress::Save() {
   const std::string path = progressFilePath();
   if (path.empty()) return;
-  std::error_code ec;
-  fs::create_directories(world().services().platform->persistentDataPath, ec);
+  // For the owner alone, as the data folder is.
+  const std::string& folder = world().services().platform->persistentDataPath;
+  if (::mkdir(folder.c_str(), 0700) != 0 && errno == ENOENT) {
+    std::error_code ec;
+    fs::create_directories(fs::path(folder).parent_path(), ec);
+    ::mkdir(folder.c_str(), 0700);
+  }
   std::string hex;
   if (journalNow(hex)) writeFile(path, hex);
 }

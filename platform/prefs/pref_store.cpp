@@ -1,6 +1,8 @@
 #include "platform/prefs/pref_store.h"
 
+#include <fcntl.h>
 #include <sqlite3.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <array>
@@ -40,6 +42,11 @@ constexpr const char* kUpsert =
 constexpr const char* kDelete = "DELETE FROM prefs WHERE key = ?1";
 constexpr const char* kAll = "SELECT key, kind, value FROM prefs ORDER BY key";
 constexpr const char* kHaveTable = "SELECT count(*) FROM sqlite_schema WHERE type = 'table' AND name = 'prefs'";
+// Anything in the schema besides the table (a trigger, a view, an index, another table) is not
+// the game's: a trigger would run on every write.
+constexpr const char* kForeignSchema =
+    "SELECT type || ' ' || quote(name) FROM sqlite_schema WHERE NOT (type = 'table' AND name = 'prefs') "
+    "AND NOT (type = 'index' AND name LIKE 'sqlite_autoindex_prefs_%') LIMIT 1";
 constexpr const char* kColumns = "SELECT group_concat(name, ',') FROM pragma_table_info('prefs')";
 constexpr const char* kOurColumns = "key,kind,value";
 
@@ -169,6 +176,25 @@ fs::path sibling(const fs::path& file, const char* suffix) { return fs::path(fil
 
 constexpr const char* kSiblingSuffixes[] = {"-wal", "-shm", "-journal"};
 using Siblings = std::array<bool, std::size(kSiblingSuffixes)>;
+
+// The store or a sibling that is there but is not a regular file: SQLite would open a FIFO and
+// wait for a writer for good, holding the folder's lock.
+std::optional<fs::path> oddFileAmong(const fs::path& file) {
+  for (const char* suffix : {"", "-wal", "-shm", "-journal"}) {
+    const fs::path p = sibling(file, suffix);
+    std::error_code ec;
+    const fs::file_status st = fs::symlink_status(p, ec);
+    if (fs::exists(st) && !fs::is_regular_file(st) && !fs::is_directory(st)) return p;
+  }
+  return std::nullopt;
+}
+
+// Made for the owner alone before SQLite makes it (with the umask's 0644); SQLite gives its
+// -wal and -shm the mode of the store.
+void createPrivately(const fs::path& file) {
+  const int fd = ::open(file.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
+  if (fd >= 0) ::close(fd);
+}
 
 // The store or one of its siblings as a symbolic link: writes would land wherever it points.
 std::optional<fs::path> linkAmong(const fs::path& file) {
@@ -326,6 +352,8 @@ struct PrefStore::Db {
   void configure() {
     sqlite3_extended_result_codes(handle, 1);
     sqlite3_busy_timeout(handle, kBusyTimeoutMs);
+    // What the file's schema names (functions in a view, a trigger's body) is not run.
+    sqlite3_db_config(handle, SQLITE_DBCONFIG_TRUSTED_SCHEMA, 0, nullptr);
     // Until the file proves to be ours, closing must neither checkpoint into it nor delete its
     // WAL, and the checks only read: a bad file is moved aside as it was.
     sqlite3_db_config(handle, SQLITE_DBCONFIG_NO_CKPT_ON_CLOSE, 1, nullptr);
@@ -340,6 +368,12 @@ struct PrefStore::Db {
     if (!run(kColumns, failure, &row)) return false;
     if (row != kOurColumns) {
       failure = {SQLITE_CORRUPT, "the prefs table has the columns " + row};
+      return false;
+    }
+    row.clear();
+    if (!run(kForeignSchema, failure, &row)) return false;
+    if (!row.empty()) {
+      failure = {SQLITE_CORRUPT, "the store holds a " + row + " that is not the game's"};
       return false;
     }
     return true;
@@ -482,9 +516,14 @@ PrefStore::PrefStore(const fs::path& file) : file_(file) {
     keepInMemory(quoted(*link) + " is a symbolic link, which is not followed", carried);
     return;
   }
+  if (auto odd = oddFileAmong(file)) {
+    keepInMemory(quoted(*odd) + " is not a regular file", {});
+    return;
+  }
   const std::string name = openName(file);
   const Siblings hadBefore = siblingsOf(file);
   const bool hadFile = anythingAt(file, hadBefore);
+  if (!hadFile) createPrivately(file);
   OpenFailure failure;
   std::unique_ptr<Db> db = Db::open(name, false, failure);
   if (db && !db->readOnly()) {

@@ -54,8 +54,12 @@ bool unescapeField(std::string_view s, std::string& out) {
 
 template <typename T>
 bool wholeNumber(std::string_view s, T& v, T min, T max) {
-  auto [p, ec] = std::from_chars(s.data(), s.data() + s.size(), v);
-  return ec == std::errc() && p == s.data() + s.size() && !s.empty() && v >= min && v <= max;
+  // Into a temporary: a number out of range must not stay behind once the line is refused.
+  T parsed{};
+  auto [p, ec] = std::from_chars(s.data(), s.data() + s.size(), parsed);
+  if (ec != std::errc() || p != s.data() + s.size() || s.empty() || parsed < min || parsed > max) return false;
+  v = parsed;
+  return true;
 }
 
 std::vector<std::string_view> split(std::string_view line, char sep) {

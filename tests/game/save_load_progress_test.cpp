@@ -340,3 +340,15 @@ TEST_F(SaveLoad, ASaveCutShortIsFinishedAtTheNextStart) {
     EXPECT_EQ(prefs->getString("ProgressJournal", "-"), "-") << "finished";
   }
 }
+
+TEST_F(SaveLoad, TheSaveFolderIsTheOwnersAlone) {
+  const mode_t old = ::umask(022);
+  launch(2);
+  saver().Save();
+  ::umask(old);
+  struct stat st {};
+  ASSERT_EQ(::stat((dir / "save").c_str(), &st), 0);
+  EXPECT_EQ(st.st_mode & 0777, 0700u);
+  ASSERT_EQ(::stat(file().c_str(), &st), 0);
+  EXPECT_EQ(st.st_mode & 0777, 0600u);
+}

@@ -215,6 +215,7 @@ TEST(LocalNotificationsTest, AHostileStoredScheduleIsReadAsFarAsItIsSound) {
     std::string text;
     std::size_t kept;
     int skipped;
+    int next = 0;  // the id the next reminder takes; 0 where it does not matter
   } cases[] = {
       {"no header", good, 0, 1},
       {"empty", "", 0, 0},
@@ -229,6 +230,9 @@ TEST(LocalNotificationsTest, AHostileStoredScheduleIsReadAsFarAsItIsSound) {
       {"a field too long", head + "notification\t1\tc\t1\t" + std::string(600, 'x') + "\tx\ti\tj\n", 0, 1},
       {"too many", many, engine::kMaxScheduledNotifications, 100 - static_cast<int>(engine::kMaxScheduledNotifications)},
       {"an unknown line among sound ones", head + "bogus\n" + good, 1, 1},
+      {"a next id past the ids", head + "next\t2000000000\n", 0, 1, 1},
+      {"a next id of 0", head + "next\t0\n", 0, 1, 1},
+      {"a sound next id", head + "next\t7\n", 0, 0, 7},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
@@ -237,6 +241,9 @@ TEST(LocalNotificationsTest, AHostileStoredScheduleIsReadAsFarAsItIsSound) {
     EXPECT_EQ(s.scheduled.size(), c.kept);
     EXPECT_EQ(skipped, c.skipped);
     EXPECT_GT(s.nextId, 0);
+    if (c.next) {
+      EXPECT_EQ(s.nextId, c.next);
+    }
     for (const auto& n : s.scheduled) EXPECT_LT(n.id, s.nextId);
   }
 }

@@ -187,6 +187,24 @@ TEST(PrefStoreTest, ABatchCommitsItsWritesTogetherAtTheOutermostEnd) {
   PrefStore::Batch none(nullptr);  // a game without a store
 }
 
+// The store and its side files hold the player's balances: the owner's alone, whatever the
+// umask lets others have.
+TEST(PrefStoreTest, TheStoreAndItsSideFilesAreTheOwnersAlone) {
+  TempDir dir;
+  const fs::path file = dir.path() / "prefs.sqlite3";
+  const mode_t old = ::umask(022);
+  {
+    PrefStore prefs(file);
+    prefs.setInt("k", 1);
+    for (const char* suffix : {"", "-wal", "-shm"}) {
+      struct stat st {};
+      ASSERT_EQ(::stat((file.string() + suffix).c_str(), &st), 0) << suffix;
+      EXPECT_EQ(st.st_mode & 0777, 0600u) << suffix;
+    }
+  }
+  ::umask(old);
+}
+
 TEST(PrefStoreTest, InMemoryStoreRoundTrips) {
   PrefStore prefs;
   for (const auto& e : roundTripTable()) store(prefs, e);
@@ -250,6 +268,13 @@ void makeStore(const fs::path& file) {
   for (int i = 0; i < 100; ++i) prefs.setString("key" + std::to_string(i), std::string(200, 'a' + i % 26));
 }
 
+void execOn(const fs::path& file, const char* sql) {
+  sqlite3* db = nullptr;
+  ASSERT_EQ(sqlite3_open(file.c_str(), &db), SQLITE_OK);
+  ASSERT_EQ(sqlite3_exec(db, sql, nullptr, nullptr, nullptr), SQLITE_OK) << sqlite3_errmsg(db);
+  sqlite3_close(db);
+}
+
 struct BadFileCase {
   const char* name;
   std::function<void(const fs::path&)> make;
@@ -295,6 +320,26 @@ const BadFileCase kBadFiles[] = {
                  SQLITE_OK);
        sqlite3_close(db);
      }},
+    {"Trigger",
+     [](const fs::path& f) {
+       makeStore(f);
+       execOn(f, "CREATE TRIGGER grow AFTER UPDATE ON prefs BEGIN INSERT INTO prefs VALUES (randomblob(8), 'int', 1); END");
+     }},
+    {"View", [](const fs::path& f) {
+       makeStore(f);
+       execOn(f, "CREATE VIEW everything AS SELECT * FROM prefs");
+     }},
+    {"ExtraTable", [](const fs::path& f) {
+       makeStore(f);
+       execOn(f, "CREATE TABLE other (x)");
+     }},
+    {"Fifo", [](const fs::path& f) { ASSERT_EQ(::mkfifo(f.c_str(), 0600), 0); }, false},
+    {"FifoBesideAStore",
+     [](const fs::path& f) {
+       makeStore(f);
+       ASSERT_EQ(::mkfifo((f.string() + "-wal").c_str(), 0600), 0);
+     },
+     false},
     {"Directory",
      [](const fs::path& f) {
        fs::create_directory(f);
@@ -326,7 +371,10 @@ Snapshot snapshot(const fs::path& file) {
   }
   for (const char* suffix : {"", "-wal", "-shm"}) {
     fs::path p = file.string() + suffix;
-    if (fs::exists(p)) files.emplace_back(suffix, std::string(suffix) == "-shm" ? "" : readBytes(p));
+    if (fs::is_fifo(fs::symlink_status(p)))
+      files.emplace_back(suffix, "a FIFO");  // reading one would wait for a writer
+    else if (fs::exists(p))
+      files.emplace_back(suffix, std::string(suffix) == "-shm" ? "" : readBytes(p));
   }
   return files;
 }
@@ -430,7 +478,10 @@ TEST(PrefStoreTest, StoreLockedByAnotherConnectionIsLeftInPlace) {
   const fs::path file = dir.path() / "prefs.sqlite3";
   sqlite3* other = nullptr;
   ASSERT_EQ(sqlite3_open(file.c_str(), &other), SQLITE_OK);
-  ASSERT_EQ(sqlite3_exec(other, "PRAGMA locking_mode=EXCLUSIVE; CREATE TABLE t (x); BEGIN EXCLUSIVE; INSERT INTO t VALUES (1)",
+  // The game's own table: any other would be set aside as foreign once the lock is gone.
+  ASSERT_EQ(sqlite3_exec(other,
+                         "PRAGMA locking_mode=EXCLUSIVE; CREATE TABLE prefs (key TEXT PRIMARY KEY NOT NULL, kind TEXT NOT "
+                         "NULL, value NOT NULL) WITHOUT ROWID; BEGIN EXCLUSIVE; INSERT INTO prefs VALUES ('x', 'int', 1)",
                          nullptr, nullptr, nullptr),
             SQLITE_OK);
   QuietLog quiet;
