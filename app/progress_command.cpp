@@ -270,7 +270,18 @@ int write(const std::string& jsonText, const std::string& path, std::ostream& er
     err << "aerostat progress: bad JSON: " << oneLine(error) << "\n";
     return 1;
   }
-  const bool written = engine::files::replaceFile(path, writeLevelGoal(*level), error);
+  // What the game would refuse to load is not written: its reader's bounds hold here too.
+  const std::vector<std::uint8_t> bytes = writeLevelGoal(*level);
+  if (bytes.size() > kMaxProgressFileBytes) {
+    err << "aerostat progress: the game would not load it: the stream takes " << bytes.size() << " bytes, more than "
+        << kMaxProgressFileBytes << "\n";
+    return 1;
+  }
+  if (!readLevelGoal(bytes, &error)) {
+    err << "aerostat progress: the game would not load it: " << oneLine(error) << "\n";
+    return 1;
+  }
+  const bool written = engine::files::replaceFile(path, bytes, error);
   engine::files::removeStaleTemporaries(path);
   if (!written) {
     err << "aerostat progress: " << oneLine(error) << "\n";

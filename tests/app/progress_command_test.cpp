@@ -196,6 +196,12 @@ std::string doc(const std::string& head, const std::string& goals) {
   return "{" + head + "\"goals\":[" + goals + "]}";
 }
 
+std::string repeatedGoals(int n, const std::string& goal) {
+  std::string out;
+  for (int i = 0; i < n; ++i) out += (i ? "," : "") + goal;
+  return out;
+}
+
 const std::string kHead = "\"lvl\":3,\"rewardCoins\":75,\"rewardType\":2,";
 
 std::vector<BadJsonCase> badJsonCases() {
@@ -216,6 +222,11 @@ std::vector<BadJsonCase> badJsonCases() {
       {"LoneSurrogate", doc(kHead, goalJson("\"Goal 0\"", "\"\\ud800x\"")), "unpaired surrogate"},
       {"BadEscape", doc(kHead, goalJson("\"Goal 0\"", "\"\\x41\"")), "bad escape"},
       {"DeepNesting", std::string(100000, '[') + std::string(100000, ']'), "nested too deeply"},
+      // Sound JSON the game's reader would refuse: a stream past the file's size bound.
+      {"ATitlePastTheFileBound", doc(kHead, goalJson("\"title\":\"Goal 0\"", "\"title\":\"" + std::string(2 << 20, 'x') + "\"")),
+       "the game would not load it"},
+      {"LongTitlesPastTheFileBound", doc(kHead, repeatedGoals(64, goalJson("\"title\":\"Goal 0\"", "\"title\":\"" + std::string(150000, 'x') + "\""))),
+       "the game would not load it"},
       {"TopLevelArray", "[" + goalJson() + "]", "expected an object, got an array"},
       {"MissingLevelMember", doc("\"lvl\":3,\"rewardType\":2,", goalJson()), "rewardCoins: missing"},
       {"MissingGoals", "{" + kHead.substr(0, kHead.size() - 1) + "}", "goals: missing"},
