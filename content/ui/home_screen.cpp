@@ -15,6 +15,7 @@
 #include "game/frontend/scene_loaders.h"
 #include "game/frontend/text_animation.h"
 #include "game/missions/cs_load_level.h"
+#include "game/missions/save_load_progress.h"
 #include "game/run/game_state_manager.h"
 #include "game/run/stored_keys.h"
 #include "platform/core/world.h"
@@ -46,6 +47,18 @@ void SaveProblemNotice::update() {
     world().dontDestroyOnLoad(world().createObject(kToldMarker));
     shownFor_ = 0.f;
     if (shown) shown->setActive(true);
+  }
+  if (shownFor_ >= kSeconds) return;
+  shownFor_ += world().time().unscaledDeltaTime;
+  if (shownFor_ >= kSeconds && shown) shown->setActive(false);
+}
+
+void ProgressResetNotice::update() {
+  engine::GameObject* shown = notice.get();
+  if (shownFor_ < 0.f) {
+    const game::SaveLoadProgress* saver = world().findObjectOfType<game::SaveLoadProgress>();
+    shownFor_ = saver && saver->setAsideDamagedFile() ? 0.f : kSeconds;
+    if (shownFor_ == 0.f && shown) shown->setActive(true);
   }
   if (shownFor_ >= kSeconds) return;
   shownFor_ += world().time().unscaledDeltaTime;
@@ -177,12 +190,12 @@ GameObject& tutorialOffer(engine::World& w, GameObject& parent, TutorialOffer& o
   return card;
 }
 
-/// The notice, hidden until the store says it cannot save.
-GameObject& saveProblemNotice(engine::World& w, GameObject& parent) {
-  GameObject& pill = ui::image(w, parent, "SaveNotice", "", ui::palette::dim);
+/// A notice pill, hidden until what it tells is so.
+GameObject& noticePill(engine::World& w, GameObject& parent, const char* name, const char* message, float width) {
+  GameObject& pill = ui::image(w, parent, name, "", ui::palette::dim);
   pill.getComponent<engine::Image>()->raycastTarget = false;
-  ui::rectOf(pill).place({0.5f, 0.f}, {0.f, 400.f}, {1500.f, 80.f});
-  auto& text = ui::label(w, pill, "Text", SaveProblemNotice::kText, 38.f, ui::palette::gold);
+  ui::rectOf(pill).place({0.5f, 0.f}, {0.f, 400.f}, {width, 80.f});
+  auto& text = ui::label(w, pill, "Text", message, 38.f, ui::palette::gold);
   ui::rectOf(text.gameObject()).stretch();
   pill.setActive(false);
   return pill;
@@ -309,7 +322,10 @@ GameObject& buildHomeScreen(engine::World& w, const HomeScreenLinks& links) {
   tutorialOffer(w, master, offer, links.sceneLoader.get());
 
   auto& saveNotice = master.addComponent<SaveProblemNotice>();
-  saveNotice.notice = &saveProblemNotice(w, master);
+  saveNotice.notice = &noticePill(w, master, "SaveNotice", SaveProblemNotice::kText, 1500.f);
+  // Clear of the balances and the level on a 16:9 screen.
+  master.addComponent<ProgressResetNotice>().notice =
+      &noticePill(w, master, "ProgressResetNotice", game::SaveLoadProgress::kDamagedMessage, 1100.f);
   exitPopup(w, home, popupTween, quit, saveNotice);
   buildServicePopups(w, home);
   return home;

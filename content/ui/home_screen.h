@@ -45,6 +45,18 @@ class SaveProblemNotice : public engine::Component {
   float shownFor_ = -1.f;  // -1 until the player is told (or was, before this scene)
 };
 
+/// Tells the player once, on the home screen, that the missions of their level start again
+/// because the saved progress was damaged (the file itself is kept aside).
+class ProgressResetNotice : public engine::Component {
+ public:
+  engine::Ref<engine::GameObject> notice;
+  static constexpr float kSeconds = 8.f;
+  void update() override;
+
+ private:
+  float shownFor_ = -1.f;  // -1 until the scene's load has been looked at
+};
+
 /// Offers the guided first flight once: shown on the home screen until the player takes it,
 /// declines it or starts a run past it, and beside PLAY, never over it, so PLAY is as quick
 /// to reach as ever. Each of those answers stores "TutorialOffered".

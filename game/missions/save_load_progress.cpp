@@ -134,12 +134,14 @@ void SaveLoadProgress::setDamagedFileAside(const std::string& path, const std::s
   }
   engine::log::warning("progress file not read (" + why + "); moved it to " + aside +
                        "; the missions of this level start again");
+  setAside_ = true;
   if (auto* flasher = world().findObjectOfType<MissionCompleteTextFlasher>()) flasher->showText(kDamagedMessage);
 }
 
 void SaveLoadProgress::Load() {
   engine::log::info("Loading Mission from save file");
   held_ = false;
+  setAside_ = false;
   const std::string path = progressFilePath();
   engine::PrefStore* prefs = world().services().prefs;
   std::vector<std::uint8_t> bytes;

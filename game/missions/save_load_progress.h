@@ -34,6 +34,8 @@ class SaveLoadProgress : public engine::Component {
   /// True while the file is there but could not be read for a reason that may pass (a right,
   /// an I/O error): nothing is saved over it.
   bool holdsUnreadFile() const { return held_; }
+  /// True when this scene's load moved a damaged file aside: the missions start again.
+  bool setAsideDamagedFile() const { return setAside_; }
 
  private:
   bool journalNow(std::string& hex);
@@ -41,6 +43,7 @@ class SaveLoadProgress : public engine::Component {
   void setDamagedFileAside(const std::string& path, const std::string& why);
 
   bool held_ = false;
+  bool setAside_ = false;
 };
 
 }  // namespace game

@@ -8,6 +8,7 @@
 #include "game/frontend/exit_popup.h"
 #include "game/frontend/home_screen_transitions.h"
 #include "game/frontend/text_animation.h"
+#include "game/missions/save_load_progress.h"
 #include "game/run/pause_menu.h"
 #include "platform/core/log.h"
 #include "platform/input/input.h"
@@ -320,6 +321,27 @@ TEST_F(HomeScreenUnsaved, TellsThePlayerOnceThatProgressCannotBeSaved) {
   frames(5);
   EXPECT_TRUE(shown("MasterPanel"));
   EXPECT_FALSE(shown("SaveNotice")) << "once per launch";
+}
+
+// A damaged progress file, set aside at the game scene's start, is told on the home screen
+// once: the next scene finds no damaged file to tell of.
+TEST_F(HomeScreen, TellsOnceThatTheMissionsStartAgainFromADamagedFile) {
+  EXPECT_FALSE(shown("ProgressResetNotice")) << "nothing damaged: nothing to tell";
+  testing_support::TempDir dir;
+  rt->platformServices().persistentDataPath = (dir / "save").string();
+  testing_support::writeFile(dir / "saveProgress", "not a progress stream");
+  engine::log::setQuiet(true);
+  world().loadSceneNow(content::kMainGameScene);
+  frames(2);
+  engine::log::setQuiet(false);
+  ASSERT_TRUE(shown("ProgressResetNotice"));
+  EXPECT_EQ(world().find("ProgressResetNotice")->transform.child(0)->getComponent<engine::Label>()->text,
+            game::SaveLoadProgress::kDamagedMessage);
+  seconds(content::ProgressResetNotice::kSeconds + 0.1f);
+  EXPECT_FALSE(shown("ProgressResetNotice")) << "it goes after a while";
+  world().loadSceneNow(content::kMainGameScene);
+  frames(2);
+  EXPECT_FALSE(shown("ProgressResetNotice")) << "once";
 }
 
 TEST(LoadCoins, ShowsAndStoresEachBalanceWithItsDefault) {
