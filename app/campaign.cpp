@@ -2,11 +2,14 @@
 
 #include <algorithm>
 #include <array>
+#include <atomic>
 #include <cstdio>
 #include <iostream>
+#include <limits>
 #include <memory>
 #include <optional>
 #include <stdexcept>
+#include <thread>
 
 #include "app/game_app.h"
 #include "app/json.h"
@@ -115,37 +118,58 @@ std::string Purchase::describe() const {
   return std::string(kPowerUpNames[static_cast<std::size_t>(what)]) + " " + std::to_string(level) + price;
 }
 
+namespace {
+
+std::int32_t balanceOf(engine::PrefStore& store, bool ai) {
+  return game::keys::read(store, ai ? game::keys::TotalAICoin : game::keys::TotalCoin);
+}
+
+bool owns(engine::PrefStore& store, int v) { return v == 0 || store.getInt(game::keys::vehicleKey(v), 0) == 1; }
+
+}  // namespace
+
+std::optional<Purchase> Spender::nextUpgrade(engine::PrefStore& store, std::size_t kind, int run) {
+  using namespace game::keys;
+  const auto& tables = upgradeTables();
+  // The power-ups screen sells the doubler only from its unlock level on.
+  if (kind == static_cast<std::size_t>(Goal::PowerUp::CoinDouble) && readClamped(store, PlayerLevel) < content::kDoublerUnlockLevel)
+    return std::nullopt;
+  const int lvl = read(store, *tables[kind].key);
+  if (lvl < 0 || static_cast<std::size_t>(lvl) >= tables[kind].costs.size()) return std::nullopt;
+  return Purchase{run, false, static_cast<int>(kind), lvl + 1, tables[kind].costs[static_cast<std::size_t>(lvl)], false};
+}
+
+std::optional<Purchase> Spender::vehicle(engine::PrefStore& store, int v, int run) {
+  const auto& prices = content::vehiclePrices();
+  if (v <= 0 || static_cast<std::size_t>(v) >= prices.size() || owns(store, v)) return std::nullopt;
+  const content::VehiclePrice& p = prices[static_cast<std::size_t>(v)];
+  if (p.rewarded) return std::nullopt;
+  return Purchase{run, true, v, 0, p.cost, p.currency == 1};
+}
+
+std::vector<Purchase> Spender::forSale(engine::PrefStore& store, int run) {
+  std::vector<Purchase> all;
+  for (std::size_t k = 0; k < upgradeTables().size(); ++k)
+    if (auto p = nextUpgrade(store, k, run)) all.push_back(*p);
+  for (int v = 1; v < static_cast<int>(content::vehiclePrices().size()); ++v)
+    if (auto p = vehicle(store, v, run)) all.push_back(*p);
+  return all;
+}
+
 std::vector<Purchase> Spender::spend(engine::PrefStore& store, const LevelGoal* level, int run) {
   using namespace game::keys;
   const auto& tables = upgradeTables();
-  const auto& prices = content::vehiclePrices();
-  auto balance = [&](bool ai) { return read(store, ai ? TotalAICoin : TotalCoin); };
-  auto upgradeLevel = [&](std::size_t kind) { return read(store, *tables[kind].key); };
-  auto owned = [&](int v) { return v == 0 || store.getInt(vehicleKey(v), 0) == 1; };
-  auto nextUpgrade = [&](std::size_t kind) -> std::optional<Purchase> {
-    // The power-ups screen sells the doubler only from its unlock level on.
-    if (kind == static_cast<std::size_t>(Goal::PowerUp::CoinDouble) && readClamped(store, PlayerLevel) < content::kDoublerUnlockLevel)
-      return std::nullopt;
-    const int lvl = upgradeLevel(kind);
-    if (lvl < 0 || static_cast<std::size_t>(lvl) >= tables[kind].costs.size()) return std::nullopt;
-    return Purchase{run, false, static_cast<int>(kind), lvl + 1, tables[kind].costs[static_cast<std::size_t>(lvl)], false};
-  };
-  auto vehicle = [&](int v) -> std::optional<Purchase> {
-    if (v <= 0 || static_cast<std::size_t>(v) >= prices.size() || owned(v)) return std::nullopt;
-    const content::VehiclePrice& p = prices[static_cast<std::size_t>(v)];
-    if (p.rewarded) return std::nullopt;
-    return Purchase{run, true, v, 0, p.cost, p.currency == 1};
-  };
+  auto balance = [&](bool ai) { return balanceOf(store, ai); };
   auto neededBy = [&](const Goal& g) -> std::optional<Purchase> {
     auto first = [&](Goal::PowerUp kind) {
       const auto k = static_cast<std::size_t>(kind);
-      return k < tables.size() && upgradeLevel(k) == 0 ? nextUpgrade(k) : std::nullopt;
+      return k < tables.size() && read(store, *tables[k].key) == 0 ? nextUpgrade(store, k, run) : std::nullopt;
     };
     switch (g.type) {
       case Type::CollectXPowerUp: return first(g.powerup);
       case Type::DestroyWithShield: return first(Goal::PowerUp::Shield);
       case Type::DestroyWithBarrier: return first(Goal::PowerUp::Barrier);
-      case Type::PurchaseBalloon: return vehicle(g.purchaseIndex);
+      case Type::PurchaseBalloon: return vehicle(store, g.purchaseIndex, run);
       default: return std::nullopt;
     }
   };
@@ -181,17 +205,12 @@ std::vector<Purchase> Spender::spend(engine::PrefStore& store, const LevelGoal* 
     }
   while (!saving) {
     std::optional<Purchase> cheapest;
-    // Coins and AI coins compared by what they buy: an AI coin is worth about 20 coins.
-    auto worth = [](const Purchase& p) { return static_cast<std::int64_t>(p.cost) * (p.aiCoins ? 20 : 1); };
-    auto consider = [&](std::optional<Purchase> p) {
-      if (p && balance(p->aiCoins) >= p->cost && (!cheapest || worth(*p) < worth(*cheapest))) cheapest = p;
-    };
-    for (std::size_t k = 0; k < tables.size(); ++k) consider(nextUpgrade(k));
-    for (int v = 1; v < static_cast<int>(prices.size()); ++v) consider(vehicle(v));
+    for (const Purchase& p : forSale(store, run))
+      if (balance(p.aiCoins) >= p.cost && (!cheapest || p.worth() < cheapest->worth())) cheapest = p;
     if (!cheapest) break;
     buy(*cheapest);
   }
-  store.setInt(ActiveVehicle.name, wanted >= 0 && owned(wanted) ? wanted : lastVehicle_);
+  store.setInt(ActiveVehicle.name, wanted >= 0 && owns(store, wanted) ? wanted : lastVehicle_);
   return bought;
 }
 
@@ -266,7 +285,143 @@ CampaignResult playCampaign(const Config& config, const std::function<void(int l
   result.reachedLevel = tracker->currentLevel;
   result.coinsLeft = game::keys::read(rt.prefs(), game::keys::TotalCoin);
   result.aiCoinsLeft = game::keys::read(rt.prefs(), game::keys::TotalAICoin);
+  result.leftForSale = Spender::forSale(rt.prefs(), runIndex);
   return result;
+}
+
+std::vector<CampaignResult> playCampaigns(const Config& config, int seeds) {
+  seeds = std::max(0, seeds);
+  std::vector<CampaignResult> results(static_cast<std::size_t>(seeds));
+  const int cores = static_cast<int>(std::max(1u, std::thread::hardware_concurrency()));
+  const int jobs = std::clamp(config.jobs > 0 ? config.jobs : cores, 1, std::max(1, seeds));
+  std::atomic<int> next{0};
+  auto work = [&] {
+    for (int i; (i = next.fetch_add(1)) < seeds;) {
+      Config one = config;
+      one.seed = config.seed + static_cast<std::uint64_t>(i);
+      results[static_cast<std::size_t>(i)] = playCampaign(one);
+    }
+  };
+  std::vector<std::thread> workers;
+  for (int j = 0; j < jobs; ++j) workers.emplace_back(work);
+  for (std::thread& t : workers) t.join();
+  return results;
+}
+
+namespace {
+
+double medianOf(std::vector<double> v) {
+  if (v.empty()) return 0;
+  std::sort(v.begin(), v.end());
+  const std::size_t n = v.size();
+  return n % 2 ? v[n / 2] : (v[n / 2 - 1] + v[n / 2]) / 2;
+}
+
+}  // namespace
+
+CampaignSpread spreadOf(const Config& config, const std::vector<CampaignResult>& campaigns) {
+  CampaignSpread s;
+  s.pilot = config.pilot.name;
+  s.firstSeed = config.seed;
+  s.seeds = static_cast<int>(campaigns.size());
+  std::size_t levels = 0;
+  for (const CampaignResult& c : campaigns) levels = std::max(levels, c.levels.size());
+  std::vector<std::vector<double>> perLevel(levels);
+  std::vector<double> totals, hours, early, late, forSale;
+  long long runs = 0, earlyRuns = 0, earlyPast = 0;
+  double seconds = 0;
+  std::int64_t leastSaved = -1;
+  s.totalMin = std::numeric_limits<int>::max();
+  s.worstRuns.assign(levels, 0);
+  for (const CampaignResult& c : campaigns) {
+    int total = 0, stalls = 0, bought[2] = {0, 0}, played[2] = {0, 0};
+    double flown = 0;
+    for (const LevelResult& l : c.levels) {
+      const auto i = static_cast<std::size_t>(l.level - 1);
+      perLevel[i].push_back(l.runs);
+      s.worstRuns[i] = std::max(s.worstRuns[i], l.runs);
+      total += l.runs;
+      flown += l.seconds;
+      stalls += l.stalled;
+      const int part = l.level > kEarlyLevels;
+      played[part] += l.runs;
+      bought[part] += static_cast<int>(l.bought.size());
+    }
+    for (const CampaignRun& r : c.runs)
+      if (r.level <= kEarlyLevels) ++earlyRuns, earlyPast += r.metres > 500;
+    runs += static_cast<long long>(c.runs.size());
+    seconds += flown;
+    totals.push_back(total);
+    s.totalMin = std::min(s.totalMin, total);
+    s.totalMax = std::max(s.totalMax, total);
+    s.stalls += stalls;
+    s.stalledSeeds += stalls > 0;
+    hours.push_back(flown / 3600);
+    early.push_back(static_cast<double>(played[0]) / std::max(1, bought[0]));
+    late.push_back(static_cast<double>(played[1]) / std::max(1, bought[1]));
+    forSale.push_back(static_cast<double>(c.leftForSale.size()));
+    const std::int64_t saved = c.coinsLeft + std::int64_t{20} * c.aiCoinsLeft;
+    if (!c.leftForSale.empty() && (leastSaved < 0 || saved < leastSaved)) {
+      leastSaved = saved;
+      s.cheapestLeft = std::min_element(c.leftForSale.begin(), c.leftForSale.end(), [](const Purchase& a, const Purchase& b) {
+                         return a.worth() < b.worth();
+                       })->describe();
+    }
+  }
+  if (campaigns.empty()) s.totalMin = 0;
+  for (const auto& v : perLevel) s.medianRuns.push_back(medianOf(v));
+  s.totalMedian = medianOf(totals);
+  s.hoursMedian = medianOf(hours);
+  s.secondsPerRun = runs ? seconds / static_cast<double>(runs) : 0;
+  s.runsPerPurchaseEarly = medianOf(early);
+  s.runsPerPurchaseLate = medianOf(late);
+  s.runsPerPurchaseLateWorst = late.empty() ? 0 : *std::max_element(late.begin(), late.end());
+  s.earlyPast500 = earlyRuns ? static_cast<double>(earlyPast) / static_cast<double>(earlyRuns) : 0;
+  s.forSaleMedian = medianOf(forSale);
+  return s;
+}
+
+std::string spreadTable(const CampaignSpread& s) {
+  char b[512];
+  std::snprintf(b, sizeof b, "pilot %s, %d seeds from %llu\nlevel  runs: median  worst\n", s.pilot.c_str(), s.seeds,
+                static_cast<unsigned long long>(s.firstSeed));
+  std::string t = b;
+  for (std::size_t i = 0; i < s.medianRuns.size(); ++i) {
+    std::snprintf(b, sizeof b, "%5zu  %12.1f  %5d\n", i + 1, s.medianRuns[i], s.worstRuns[i]);
+    t += b;
+  }
+  std::snprintf(b, sizeof b,
+                "total runs: median %.0f (%d-%d); stalls %d on %d seeds; %.1f hours at %.0f s a run\n"
+                "runs per purchase: levels 1-%d %.1f, later %.1f (worst seed %.1f); early runs past 500 m %.1f %%\n"
+                "left for sale at the end: %.0f things, the cheapest %s\n",
+                s.totalMedian, s.totalMin, s.totalMax, s.stalls, s.stalledSeeds, s.hoursMedian, s.secondsPerRun, kEarlyLevels,
+                s.runsPerPurchaseEarly, s.runsPerPurchaseLate, s.runsPerPurchaseLateWorst, 100 * s.earlyPast500,
+                s.forSaleMedian, s.cheapestLeft.empty() ? "(nothing)" : s.cheapestLeft.c_str());
+  return t + b;
+}
+
+std::string spreadJson(const CampaignSpread& s) {
+  std::string j = "{\"pilot\":";
+  json::appendString(j, s.pilot);
+  char b[512];
+  std::snprintf(b, sizeof b,
+                ",\"firstSeed\":%llu,\"seeds\":%d,\"totalMedian\":%.1f,\"totalMin\":%d,\"totalMax\":%d,\"stalls\":%d,"
+                "\"stalledSeeds\":%d,\"hoursMedian\":%.2f,\"secondsPerRun\":%.1f,\"runsPerPurchaseEarly\":%.2f,"
+                "\"runsPerPurchaseLate\":%.2f,\"runsPerPurchaseLateWorst\":%.2f,\"earlyPast500\":%.4f,\"forSaleMedian\":%.1f,"
+                "\"cheapestLeft\":",
+                static_cast<unsigned long long>(s.firstSeed), s.seeds, s.totalMedian, s.totalMin, s.totalMax, s.stalls,
+                s.stalledSeeds, s.hoursMedian, s.secondsPerRun, s.runsPerPurchaseEarly, s.runsPerPurchaseLate,
+                s.runsPerPurchaseLateWorst, s.earlyPast500, s.forSaleMedian);
+  j += b;
+  json::appendString(j, s.cheapestLeft);
+  j += ",\"medianRuns\":[";
+  for (std::size_t i = 0; i < s.medianRuns.size(); ++i) {
+    std::snprintf(b, sizeof b, "%s%g", i ? "," : "", s.medianRuns[i]);
+    j += b;
+  }
+  j += "],\"worstRuns\":[";
+  for (std::size_t i = 0; i < s.worstRuns.size(); ++i) j += (i ? "," : "") + std::to_string(s.worstRuns[i]);
+  return j + "]}\n";
 }
 
 std::string campaignTable(const CampaignResult& r) {
@@ -309,10 +464,50 @@ std::string campaignJson(const Config& config, const CampaignResult& r) {
   }
   j += "],\"levelAfterRun\":[";
   for (std::size_t i = 0; i < r.levelAfterRun.size(); ++i) j += (i ? "," : "") + std::to_string(r.levelAfterRun[i]);
-  return j + "]}\n";
+  // Each run and each purchase, for figures across seeds (distances, gaps between purchases).
+  j += "],\"runs\":[";
+  for (std::size_t i = 0; i < r.runs.size(); ++i) {
+    const CampaignRun& run = r.runs[i];
+    char b[96];
+    std::snprintf(b, sizeof b, "%s[%d,%d,%d,%.1f]", i ? "," : "", run.level, run.metres, run.coins, run.seconds);
+    j += b;
+  }
+  j += "],\"purchases\":[";
+  for (std::size_t i = 0; i < r.purchases.size(); ++i) {
+    j += (i ? ",{\"run\":" : "{\"run\":") + std::to_string(r.purchases[i].run) + ",\"what\":";
+    json::appendString(j, r.purchases[i].describe());
+    j += "}";
+  }
+  return j + "],\"coinsLeft\":" + std::to_string(r.coinsLeft) + ",\"aiCoinsLeft\":" + std::to_string(r.aiCoinsLeft) + "}\n";
 }
 
+namespace {
+
+int runSpreadCommand(const Config& config) {
+  const std::vector<CampaignResult> campaigns = playCampaigns(config, config.seeds);
+  for (const CampaignResult& c : campaigns)
+    if (!c.booted) {
+      std::cerr << "aerostat sim campaign: the game scene never started\n";
+      return 1;
+    }
+  const CampaignSpread s = spreadOf(config, campaigns);
+  std::cout << spreadTable(s);
+  if (config.out) {
+    writeText(*config.out / "campaign_spread.json", spreadJson(s));
+    std::vector<double> x, worst;
+    for (std::size_t i = 0; i < s.medianRuns.size(); ++i) x.push_back(static_cast<double>(i + 1)), worst.push_back(s.worstRuns[i]);
+    const std::filesystem::path chart = *config.out / "campaign_spread.svg";
+    const std::string title = "Runs to pass each level, " + s.pilot + " pilot, " + std::to_string(s.seeds) + " seeds";
+    writeText(chart, svg::render({title, "level", "runs", {{"worst seed", "#cc3333", x, worst, true}, {"median", "#3366cc", x, s.medianRuns, true}}}));
+    std::printf("chart %s\n", chart.string().c_str());
+  }
+  return s.medianRuns.empty() ? 1 : 0;
+}
+
+}  // namespace
+
 int runCampaignCommand(const Config& config) {
+  if (config.seeds > 1) return runSpreadCommand(config);
   ProgressBar bar("levels", 1);
   CampaignResult r = playCampaign(config, [&](int level, int levels) {
     bar = ProgressBar("levels", levels);

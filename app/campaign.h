@@ -3,6 +3,7 @@
 // mission catalogue, ending each run as a player who declines the ads would, and spending by
 // a fixed rule between runs (see `spendBetweenRuns`).
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -32,6 +33,8 @@ struct Purchase {
   std::int32_t cost = 0;
   bool aiCoins = false;  // paid in AI coins, not coins
   std::string describe() const;
+  /// Coins and AI coins compared by what they buy: an AI coin is worth about 20 coins.
+  std::int64_t worth() const { return static_cast<std::int64_t>(cost) * (aiCoins ? 20 : 1); }
 };
 
 /// The spending rule, applied on the store between runs (as the shop, upgrade and vehicle
@@ -49,7 +52,13 @@ class Spender {
   /// Returns what it bought; `run` stamps the purchases.
   std::vector<Purchase> spend(engine::PrefStore& store, const LevelGoal* level, int run);
 
+  /// Everything the shop still sells: the next level of each upgrade (the doubler from its
+  /// unlock level on) and every vehicle for sale that is not owned.
+  static std::vector<Purchase> forSale(engine::PrefStore& store, int run);
+
  private:
+  static std::optional<Purchase> nextUpgrade(engine::PrefStore& store, std::size_t kind, int run);
+  static std::optional<Purchase> vehicle(engine::PrefStore& store, int v, int run);
   int lastVehicle_ = 0;
 };
 
@@ -85,12 +94,44 @@ struct CampaignResult {
   std::vector<PurchaseGoal> purchaseGoals;
   int reachedLevel = 1;
   std::int32_t coinsLeft = 0, aiCoinsLeft = 0;
+  std::vector<Purchase> leftForSale;  // what the shop still sells at the end
 };
 
 /// Plays the catalogue through in one world; a level not passed within
 /// `config.maxRunsPerLevel` runs is a stall: its open goals are then marked met so the later
 /// levels are measured too.
 CampaignResult playCampaign(const Config& config, const std::function<void(int level, int levels)>& progress = {});
+
+/// Campaigns of `config.pilot` for `seeds` seeds from `config.seed` on, over `config.jobs`
+/// workers (0: every core); one world per campaign, so the figures do not depend on the jobs.
+std::vector<CampaignResult> playCampaigns(const Config& config, int seeds);
+
+/// The levels of the early game, whose figures the later ones are compared with.
+inline constexpr int kEarlyLevels = 12;
+
+/// One pilot's campaigns side by side: what each level asks of the typical and of the unluckiest
+/// seed, and how often there is something to buy.
+struct CampaignSpread {
+  std::string pilot;
+  std::uint64_t firstSeed = 0;
+  int seeds = 0;
+  std::vector<double> medianRuns;  // per level
+  std::vector<int> worstRuns;
+  double totalMedian = 0;
+  int totalMin = 0, totalMax = 0;
+  int stalls = 0, stalledSeeds = 0;  // levels not passed within the runs allowed, and on how many seeds
+  double hoursMedian = 0;
+  double secondsPerRun = 0;        // over every run of every seed
+  // Runs played per thing bought, the median over seeds, in the early levels and after them.
+  double runsPerPurchaseEarly = 0, runsPerPurchaseLate = 0, runsPerPurchaseLateWorst = 0;
+  double earlyPast500 = 0;         // share of the early levels' runs that passed 500 m
+  double forSaleMedian = 0;        // things the shop still sells at the end
+  std::string cheapestLeft;        // the cheapest of them on the seed that saved least
+};
+
+CampaignSpread spreadOf(const Config& config, const std::vector<CampaignResult>& campaigns);
+std::string spreadTable(const CampaignSpread& s);
+std::string spreadJson(const CampaignSpread& s);
 
 std::string campaignTable(const CampaignResult& r);
 std::string campaignJson(const Config& config, const CampaignResult& r);

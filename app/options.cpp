@@ -148,7 +148,8 @@ usage: aerostat [options]
        aerostat sim [--runs N] [--seed S] [--pilot steady|careful|casual] [--level L]
                     [--upgrades N|magnet=N,shield=N,slowdown=N,doubler=N,barrier=N]
                     [--start-at M] [--jobs J] [--max-seconds S] [--out DIR]
-       aerostat sim campaign [--seed S] [--pilot P] [--max-runs-per-level N] [--out DIR]
+       aerostat sim campaign [--seed S] [--seeds N] [--pilot P] [--jobs J]
+                    [--max-runs-per-level N] [--out DIR]
 
   --headless             run with no window and no audio device: fixed frame time,
                          seeded draws, scripted touches; prints the end state as JSON
@@ -198,7 +199,9 @@ and goals per run; --out DIR also writes sim.json and SVG charts there. The same
 the same runs whatever --jobs is. Pilots differ in reaction delay and aim noise.
 "sim campaign" plays one player from a fresh install through the whole mission catalogue,
 spending between runs (what a goal waits on, else the cheapest upgrade or vehicle), and prints
-runs, coins and minutes of flight per level and where the player stalls.
+runs, coins and minutes of flight per level and where the player stalls. With --seeds N it
+plays seeds S to S+N-1 (on --jobs workers) and prints each level's median and worst runs, the
+runs per purchase and what is left for sale; --out DIR writes campaign_spread.json and .svg.
 )";
 }
 

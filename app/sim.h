@@ -47,6 +47,7 @@ struct Config {
   std::optional<std::filesystem::path> out;
   bool campaign = false;      // `aerostat sim campaign`: one player through the catalogue
   int maxRunsPerLevel = 150;  // campaign: a level not passed by then is counted as a stall
+  int seeds = 1;              // campaign: more than one plays that many seeds and compares them
 };
 
 struct RunResult {

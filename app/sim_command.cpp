@@ -82,6 +82,7 @@ Config parseSimOptions(const std::vector<std::string>& args) {
     else if (a == "--jobs") c.jobs = static_cast<int>(wholeNumber(a, value(), 1, 1024));
     else if (a == "--max-seconds") c.maxSeconds = static_cast<double>(wholeNumber(a, value(), 1, 86400));
     else if (a == "--max-runs-per-level") c.maxRunsPerLevel = static_cast<int>(wholeNumber(a, value(), 1, 100000));
+    else if (a == "--seeds") c.seeds = static_cast<int>(wholeNumber(a, value(), 1, 10000));
     else if (a == "--out") c.out = value();
     else throw UsageError{"unknown sim option '" + a + "'"};
   }

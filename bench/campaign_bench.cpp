@@ -3,6 +3,9 @@
 // run by level range, the runs to the first upgrade, to a full magnet and to the first coin
 // vehicle, and the run at which each goal that needs a purchase was met.
 // CAMPAIGN_PURCHASES=1 lists every purchase.
+// BM_CampaignSpread plays each pilot on the ten seeds the balance notes report (1001-1010, never
+// tuned on) and prints each level's median and worst runs, runs per purchase and hours of play;
+// CAMPAIGN_JOBS=N limits its workers (default: every core).
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
@@ -65,6 +68,35 @@ void BM_Campaign(benchmark::State& state) {
   state.counters["purchases"] = static_cast<double>(c.purchases.size());
 }
 BENCHMARK(BM_Campaign)->Arg(1)->Arg(2)->Arg(3)->Iterations(1)->Unit(benchmark::kSecond);
+
+constexpr const char* kSpreadPilots[] = {"careful", "steady", "casual"};
+
+void BM_CampaignSpread(benchmark::State& state) {
+  engine::log::setQuiet(true);
+  app::sim::Config config;
+  config.seed = 1001;
+  config.pilot = *app::sim::findPilot(kSpreadPilots[state.range(0)]);
+  if (const char* jobs = std::getenv("CAMPAIGN_JOBS")) config.jobs = std::max(0, std::atoi(jobs));
+  std::vector<app::sim::CampaignResult> campaigns;
+  for (auto _ : state) campaigns = app::sim::playCampaigns(config, 10);
+  const app::sim::CampaignSpread s = app::sim::spreadOf(config, campaigns);
+  std::fputs(app::sim::spreadTable(s).c_str(), stdout);
+  double worstMedian = 0;
+  int worst = 0;
+  for (std::size_t i = 0; i < s.medianRuns.size(); ++i) {
+    worstMedian = std::max(worstMedian, s.medianRuns[i]);
+    worst = std::max(worst, s.worstRuns[i]);
+  }
+  state.counters["total_runs_median"] = s.totalMedian;
+  state.counters["level_median_max"] = worstMedian;
+  state.counters["level_worst_max"] = worst;
+  state.counters["stalls"] = s.stalls;
+  state.counters["runs_per_purchase_early"] = s.runsPerPurchaseEarly;
+  state.counters["runs_per_purchase_late"] = s.runsPerPurchaseLate;
+  state.counters["hours_median"] = s.hoursMedian;
+  state.counters["left_for_sale"] = s.forSaleMedian;
+}
+BENCHMARK(BM_CampaignSpread)->DenseRange(0, 2)->Iterations(1)->Unit(benchmark::kSecond);
 
 }  // namespace
 

@@ -194,11 +194,13 @@ Levels missionCatalogue() {
     std::int32_t currency;
     std::vector<Goal> goals;
   };
-  // Power-ups appear only once bought, so they wait until a few rewards are in; the barrier
-  // costs 10,000 coins and waits longest. Seasons turn only in a run: rain about 300 m in,
-  // winter about 1,000 m. Single runs top out at 1,500 m, which a careful player passes about
-  // one run in ten; run totals stay within some thirty runs of the level they belong to.
-  // Shurikens are the rarest obstacle and seldom meet a shield, so smash goals ask few of them.
+  // Power-ups appear only once bought, so they wait until a few rewards are in. The first
+  // twelve levels teach single flights up to 700 m; after them a level asks for what any player
+  // who keeps at it builds up (games, totals, upgrades, smashes), not for a longer flight, since
+  // the clumsiest players seldom pass 500 m. The barrier's 10,000 coins come as the reward just
+  // before its first goal. Seasons turn only in a run: rain about 300 m in; winter, at about
+  // 1,000 m, is left out. A coin reward pays for what the next level waits on, and the others
+  // buy a vehicle or two on the way.
   std::vector<Entry> authored{
       {100, kCoins, {playGames(1), fly(100, Run), coins(10, Total)}},
       {5, kShards, {flyBalloon(0), fly(200, Run), coins(30, Run)}},
@@ -212,29 +214,27 @@ Levels missionCatalogue() {
       {400, kCoins, {playGames(10), flyWithoutCoin(200), coins(500, Total)}},
       {20, kShards, {fly(700, Run), smashWithShield(Obj::Meteor, 2), grab(PU::CoinMagnet, 4, TF::Streak)}},
       {40, kAICoins, {coins(120, Run), exactlyFromGroups(4, 1), flyBalloon(2)}},
-      {500, kCoins, {grab(PU::CoinDouble, 1), diamonds(3, Run), fly(5000, Total)}},
-      {25, kShards, {smashWithShield(Obj::Witch, 2), emptyGroups(10, TF::StatProfile), flyWithoutCoin(250)}},
-      {50, kAICoins, {fly(1000, Run), coins(1000, Total), playGames(15)}},
-      {600, kCoins,
-       {attachedCoins(attachment::kOtherBalloon, 10), smashWithShield(Obj::Shuriken, 2), grab(PU::CoinDouble, 3)}},
-      {30, kShards, {coins(150, Run), flyBalloon(4), exactlyFromGroups(2, 3)}},
-      {60, kAICoins, {fly(1100, Run), grab(PU::Shield, 5), attachedDiamonds(attachment::kCloud, 2)}},
-      {800, kCoins, {flyWithoutCoin(250), smashWithShield(Obj::Mountain, 5), diamonds(10, Total)}},
-      {40, kShards, {attachedCoins(attachment::kCloud, 20), emptyGroups(15), fly(10000, Total)}},
-      {75, kAICoins, {fly(1200, Run), flyBalloon(6), coins(180, Run)}},
-      {1000, kCoins, {attachedCoins(attachment::kMountain, 25), grab(PU::SlowDown, 6), emptyGroups(3, Run)}},
-      {50, kShards, {fly(1300, Run), smashWithShield(Obj::Meteor, 3), exactlyFromGroups(1, 5)}},
-      {100, kAICoins, {breakWithBarrier(Obj::Mountain, 1), coins(1200, Total), flyWithoutCoin(300)}},
-      {1500, kCoins, {grab(PU::Barrier, 2), coins(200, Run), flyBalloon(12)}},
-      {60, kShards, {fly(1400, Run), diamonds(5, Run), smashWithShield(Obj::Witch, 3)}},
-      {125, kAICoins, {surviveUntil(kRain), breakWithBarrier(Obj::Meteor, 2), attachedCoins(attachment::kMountain, 30)}},
-      {2000, kCoins, {fly(1400, Run), fly(12000, Total), playGames(25)}},
-      {75, kShards,
-       {flyWithoutCoin(300), breakWithBarrier(Obj::Witch, 1), attachedDiamonds(attachment::kMountain, 5)}},
-      {150, kAICoins, {coins(220, Run), smashWithShield(Obj::Shuriken, 3), flyBalloon(14)}},
-      {2500, kCoins, {fly(1500, Run), coins(2000, Total), breakWithBarrier(Obj::Shuriken, 1)}},
-      {100, kShards, {surviveUntil(kWinter), fly(1500, Run), diamonds(50, Total)}},
-      {200, kAICoins, {coins(240, Run), fly(15000, Total), flyBalloon(20)}},
+      {2000, kCoins, {fly(3000, Total), playGames(10), exactlyFromGroups(0, 5)}},
+      {25, kShards, {grab(PU::CoinDouble, 1), emptyGroups(10, TF::StatProfile), smashWithShield(Obj::Mountain, 4)}},
+      {60, kAICoins, {diamonds(8, Total), coins(500, Total), flyWithoutCoin(200)}},
+      {2500, kCoins, {attachedCoins(attachment::kOtherBalloon, 8), grab(PU::Shield, 2), playGames(10)}},
+      {30, kShards, {flyBalloon(8), emptyGroups(8), fly(3000, Total)}},
+      {80, kAICoins, {grab(PU::CoinDouble, 2), exactlyFromGroups(0, 6), coins(500, Total)}},
+      {3000, kCoins, {smashWithShield(Obj::Mountain, 5), diamonds(12, Total), surviveUntil(kRain)}},
+      {40, kShards, {flyBalloon(12), attachedCoins(attachment::kCloud, 12), emptyGroups(12)}},
+      {100, kAICoins, {grab(PU::SlowDown, 3), coins(550, Total), playGames(10)}},
+      {3500, kCoins, {grab(PU::CoinMagnet, 2), exactlyFromGroups(3, 2), diamonds(12, Total)}},
+      {50, kShards, {flyBalloon(14), smashWithShield(Obj::Mountain, 5), fly(3500, Total)}},
+      {120, kAICoins, {emptyGroups(3, Run), exactlyFromGroups(0, 8), attachedCoins(attachment::kOtherBalloon, 8)}},
+      {4000, kCoins, {grab(PU::CoinDouble, 2), smashWithShield(Obj::Mountain, 5), playGames(12)}},
+      {60, kShards, {coins(550, Total), attachedCoins(attachment::kCloud, 12), fly(3500, Total)}},
+      {10000, kCoins, {grab(PU::Shield, 2), flyWithoutCoin(200), emptyGroups(12)}},
+      {150, kAICoins, {breakWithBarrier(Obj::Mountain, 1), coins(600, Total), playGames(12)}},
+      {75, kShards, {grab(PU::Barrier, 1), diamonds(18, Total), exactlyFromGroups(0, 10)}},
+      {150, kAICoins, {smashWithShield(Obj::Mountain, 6), attachedCoins(attachment::kOtherBalloon, 10), emptyGroups(3, Run)}},
+      {10000, kCoins, {breakWithBarrier(Obj::Mountain, 2), fly(4000, Total), coins(600, Total)}},
+      {100, kShards, {flyBalloon(20), attachedDiamonds(attachment::kCloud, 2), playGames(12)}},
+      {200, kAICoins, {grab(PU::CoinDouble, 2), diamonds(18, Total), coins(600, Total)}},
   };
 
   Levels catalogue;

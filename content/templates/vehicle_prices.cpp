@@ -5,15 +5,17 @@ namespace content {
 const std::vector<VehiclePrice>& vehiclePrices() {
   constexpr std::int32_t C = 0, AI = 1;
   // Coin prices climb with the number, so the grid reads from cheap to dear, and the
-  // vehicles the missions ask for (1, 2, 4, 6, 12, 14, 20) come due about when their levels
-  // do. AI-coin vehicles sit between them for the currency that levels and shards pay; the
-  // showiest looks (the crown, the electric zigzag, the ruby stars) cost most.
+  // vehicles the missions ask for (1, 2, 8, 12, 14, 20) cost no more than the reward paid
+  // just before their level. AI-coin vehicles sit between them for the currency that levels
+  // and shards pay, one for about every reward in it. The showiest looks (the crown, the
+  // electric zigzag, the ruby stars, the sky smile, the sailor) cost most: what a player who
+  // has bought the rest still saves for at the end of the missions.
   static const std::vector<VehiclePrice> prices{
-      {0, C},    {250, C},  {500, C},  {60, AI},   {800, C},  {1000, C}, {1200, C},  {120, AI}, {1400, C},
-      {1600, C}, {200, AI}, {1800, C}, {2000, C},  {1200, AI}, {2400, C}, {2600, C}, {300, AI},  {2800, C},
-      {3000, C}, {400, AI}, {3200, C}, {3500, C},  {500, AI},  {3800, C}, {4000, C}, {600, AI},  {4400, C},
-      {4800, C}, {0, C, true}, {750, AI}, {5200, C}, {8000, C}, {1000, AI}, {6000, C}, {850, AI},
-      {5500, C},
+      {0, C},    {250, C},  {500, C},  {60, AI},   {800, C},  {1000, C}, {1000, C},  {120, AI}, {1000, C},
+      {1100, C}, {200, AI}, {1200, C}, {1300, C},  {1200, AI}, {1400, C}, {1500, C}, {100, AI},  {1600, C},
+      {1700, C}, {120, AI}, {1800, C}, {2000, C},  {140, AI}, {2200, C}, {2400, C}, {160, AI}, {2600, C},
+      {220, AI}, {0, C, true}, {180, AI}, {240, AI}, {20000, C}, {1000, AI}, {12000, C}, {200, AI},
+      {9000, C},
   };
   return prices;
 }
