@@ -12,8 +12,8 @@ const std::vector<VehiclePrice>& vehiclePrices() {
   // has bought the rest still saves for at the end of the missions.
   static const std::vector<VehiclePrice> prices{
       {0, C},    {250, C},  {500, C},  {60, AI},   {800, C},  {1000, C}, {1000, C},  {120, AI}, {1000, C},
-      {1100, C}, {200, AI}, {1200, C}, {1300, C},  {1200, AI}, {1400, C}, {1500, C}, {100, AI},  {1600, C},
-      {1700, C}, {120, AI}, {1800, C}, {2000, C},  {140, AI}, {2200, C}, {2400, C}, {160, AI}, {2600, C},
+      {1000, C}, {200, AI}, {1100, C}, {1100, C},  {1200, AI}, {1200, C}, {1200, C}, {100, AI},  {1300, C},
+      {1400, C}, {120, AI}, {1500, C}, {1600, C},  {140, AI}, {1700, C}, {150, AI}, {160, AI}, {2000, C},
       {220, AI}, {0, C, true}, {180, AI}, {240, AI}, {20000, C}, {1000, AI}, {12000, C}, {200, AI},
       {9000, C},
   };
