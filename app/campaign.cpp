@@ -302,9 +302,7 @@ std::vector<CampaignResult> playCampaigns(const Config& config, int seeds) {
       results[static_cast<std::size_t>(i)] = playCampaign(one);
     }
   };
-  std::vector<std::thread> workers;
-  for (int j = 0; j < jobs; ++j) workers.emplace_back(work);
-  for (std::thread& t : workers) t.join();
+  for (std::thread& t : startWorkers(jobs, work)) t.join();
   return results;
 }
 

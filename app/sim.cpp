@@ -185,6 +185,18 @@ RunResult flyRun(const Config& config, std::uint64_t seed) {
   return r;
 }
 
+std::vector<std::thread> startWorkers(int jobs, const std::function<void()>& work) {
+  std::vector<std::thread> workers;
+  try {
+    for (int j = 0; j < jobs; ++j) workers.emplace_back(work);
+  } catch (const std::system_error& e) {
+    // A process limit: the workers made share the work, or this thread does it all.
+    std::fprintf(stderr, "aerostat sim: %zu of %d workers could be started (%s)\n", workers.size(), jobs, e.what());
+    if (workers.empty()) work();
+  }
+  return workers;
+}
+
 std::vector<RunResult> flyRuns(const Config& config, const std::function<void(int done)>& progress) {
   const int runs = std::max(0, config.runs);
   std::vector<RunResult> results(static_cast<std::size_t>(runs));
@@ -196,14 +208,7 @@ std::vector<RunResult> flyRuns(const Config& config, const std::function<void(in
     for (int i; (i = next.fetch_add(1)) < runs; done.fetch_add(1))
       results[static_cast<std::size_t>(i)] = flyRun(config, runSeed(config.seed, i));
   };
-  std::vector<std::thread> workers;
-  try {
-    for (int j = 0; j < jobs; ++j) workers.emplace_back(work);
-  } catch (const std::system_error& e) {
-    // A process limit: the workers made share the runs, or this thread flies them all.
-    std::fprintf(stderr, "aerostat sim: %zu of %d workers could be started (%s)\n", workers.size(), jobs, e.what());
-    if (workers.empty()) work();
-  }
+  std::vector<std::thread> workers = startWorkers(jobs, work);
   while (done.load() < runs) {
     if (progress) progress(done.load());
     std::this_thread::sleep_for(std::chrono::milliseconds(100));

@@ -9,6 +9,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <thread>
 #include <vector>
 
 #include "app/autopilot.h"
@@ -76,6 +77,10 @@ RunResult flyRun(const Config& config, std::uint64_t seed);
 /// set, says what to do about pickups and smashes at a distance. `pilotSeed` seeds the pilot's aim noise.
 RunResult flyIn(engine::Runtime& rt, const Pilot& pilot, std::uint64_t pilotSeed, double maxSeconds,
                 const std::function<Plan(int metres)>& plan = {});
+
+/// Starts `jobs` threads that each run `work` (which takes its share from a common counter);
+/// where the process may not start them all, the ones started do it, or this thread when none.
+std::vector<std::thread> startWorkers(int jobs, const std::function<void()>& work);
 
 /// Flies `config.runs` runs over `config.jobs` workers; `progress(done)` is called now and then
 /// from the calling thread.
