@@ -7,6 +7,7 @@
 #include "game/ads/rewarded_ad_buttons.h"
 #include "game/missions/current_goal_handler.h"
 #include "game/run/game_over.h"
+#include "game/run/score_manager.h"
 #include "platform/core/world.h"
 #include "platform/render/particles.h"
 
@@ -22,6 +23,9 @@ namespace {
 constexpr float kReviveSeconds = 7.f;
 const Color kTimerFull = Color::rgb(92, 214, 120);
 const Color kTimerLow = Color::rgb(240, 84, 84);
+// Deep red on the card's cream: well past the contrast small bold text needs.
+const Color kRecordRed = Color::rgb(178, 34, 44);
+constexpr float kGameOverHeight = 910.f, kGameOverShortHeight = 770.f;
 
 // Everything a run-end screen shares: a dimmed backdrop that takes the touches, and a card.
 GameObject& screen(engine::World& w, GameObject& canvas, const std::string& name, Color dim = ui::palette::dim) {
@@ -80,12 +84,21 @@ engine::Label& statRow(engine::World& w, GameObject& parent, const std::string& 
   return v;
 }
 
+/// The record line under a card's ribbon, shown only when the run set one.
+void highscoreTag(engine::World& w, GameObject& card) {
+  auto& tag = ui::label(w, card, "NewHighscore", "", 46.f, kRecordRed);
+  tag.shadow = false;
+  ui::rectOf(tag.gameObject()).place({0.5f, 0.f}, {0.f, 140.f}, {900.f, 60.f});
+  tag.gameObject().addComponent<HighscoreTag>().label = &tag;
+}
+
 // --- the revive offer
 
 void buildRevivePrompt(engine::World& w, GameObject& canvas, game::GameOver& over, const Ref<game::GameOver>& overRef) {
   GameObject& root = screen(w, canvas, "ReviveSlider");
   GameObject& c = card(w, root, {1040.f, 780.f}, 40.f);
   ui::banner(w, c, "Revive?");
+  highscoreTag(w, c);
   auto& hint = inkLabel(w, c, "Hint", "Keep flying from where you crashed", 44.f);
   hint.bold = false;
   ui::rectOf(hint.gameObject()).place({0.5f, 0.f}, {0.f, 215.f}, {900.f, 70.f});
@@ -164,6 +177,7 @@ void buildLevelUp(engine::World& w, GameObject& canvas, game::GameOver& over, co
   GameObject& root = screen(w, canvas, "LevelUpPanel", Color::rgb(10, 16, 40, 90));
   GameObject& c = card(w, root, {980.f, 700.f}, 40.f);
   ui::banner(w, c, "LEVEL UP!");
+  highscoreTag(w, c);
   auto& sub = inkLabel(w, c, "Subtitle", "Every mission done. Your reward:", 46.f);
   sub.bold = false;
   ui::rectOf(sub.gameObject()).place({0.5f, 0.f}, {0.f, 235.f}, {900.f, 70.f});
@@ -233,20 +247,26 @@ void buildNewLevel(engine::World& w, GameObject& canvas, game::GameOver& over, c
 
 void buildGameOverCard(engine::World& w, GameObject& canvas, game::GameOver& over, const Ref<game::GameOver>& overRef) {
   GameObject& root = screen(w, canvas, "GameOverPanel");
-  GameObject& c = card(w, root, {1160.f, 860.f}, 40.f);
+  GameObject& c = card(w, root, {1160.f, kGameOverHeight}, 40.f);
   ui::banner(w, c, "GAME OVER");
+  highscoreTag(w, c);
 
-  statRow(w, c, "ScoreRow", "SCORE", "ScoreValue", 175.f, 980.f);
-  auto& coins = statRow(w, c, "CoinRow", "COINS", "CoinCollectedValue", 290.f, 980.f);
+  statRow(w, c, "ScoreRow", "SCORE", "ScoreValue", 225.f, 980.f);
+  auto& coins = statRow(w, c, "CoinRow", "COINS", "CoinCollectedValue", 340.f, 980.f);
   icon(w, *coins.gameObject().transform.parent(), "Icon", "ui/coin.svg", {0.f, 0.5f}, {300.f, 0.f}, 70.f);
-  auto& total = statRow(w, c, "TotalRow", "TOTAL", "TotalCoinValue", 405.f, 980.f);
+  auto& total = statRow(w, c, "TotalRow", "TOTAL", "TotalCoinValue", 455.f, 980.f);
   icon(w, *total.gameObject().transform.parent(), "Icon", "ui/coin.svg", {0.f, 0.5f}, {300.f, 0.f}, 70.f);
   total.fontSize = 56.f;
 
   auto& twice = adButton(w, c, "DoubleCoinAdButton", "DOUBLE COINS", "ui/button_orange.svg", {620.f, 120.f}, 50.f);
-  ui::rectOf(twice.gameObject()).place({0.5f, 0.f}, {0.f, 535.f}, {620.f, 120.f});
+  ui::rectOf(twice.gameObject()).place({0.5f, 0.f}, {0.f, 585.f}, {620.f, 120.f});
   twice.gameObject().addComponent<game::csRewardedAdCoinDouble>()._showAdButton = &twice;
   over.doubleCoinButton = &twice.gameObject();
+  // Nothing to double: the card closes up rather than keep an empty gap.
+  auto& fit = c.addComponent<CardAroundOptional>();
+  fit.optional = &twice.gameObject();
+  fit.fullHeight = kGameOverHeight;
+  fit.shortHeight = kGameOverShortHeight;
 
   auto& home = ui::plainButton(w, c, "HomeButton", "HOME", [overRef] {
     if (auto* g = overRef.get()) g->Home();
@@ -268,6 +288,31 @@ void buildGameOverCard(engine::World& w, GameObject& canvas, game::GameOver& ove
 }
 
 }  // namespace
+
+void HighscoreTag::onEnable() {
+  const auto* score = world().findObjectOfType<game::ScoreManager>();
+  if (engine::Label* l = label.get()) l->text = score && score->beatsHighScore() ? kText : "";
+}
+
+void CardAroundOptional::lateUpdate() {
+  auto* rect = gameObject().getComponent<engine::UIRect>();
+  const GameObject* o = optional.get();
+  if (rect) rect->sizeDelta.y = o && o->activeSelf() ? fullHeight : shortHeight;
+}
+
+void PressShield::raise() {
+  left_ = kSeconds;
+  gameObject().setActive(true);
+}
+
+void PressShield::update() {
+  left_ -= time().unscaledDeltaTime;
+  if (left_ <= 0.f) gameObject().setActive(false);
+}
+
+void RaisesPressShield::onEnable() {
+  if (PressShield* s = shield.get()) s->raise();
+}
 
 void NewLevelPanelView::onEnable() {
   auto* tracker = world().findObjectOfType<game::CurrentGoalHandler>();
@@ -292,6 +337,13 @@ void buildRunEndScreens(engine::World& w, GameObject& canvas, game::GameOver& ov
   buildLevelUp(w, canvas, over, overRef);
   buildNewLevel(w, canvas, over, overRef);
   buildGameOverCard(w, canvas, over, overRef);
+  // Last, so it lies over every run-end screen.
+  GameObject& shieldObject = ui::image(w, canvas, "RunEndPressShield", "", Color::rgb(0, 0, 0, 0));
+  ui::rectOf(shieldObject).stretchToScreen();
+  auto& shield = shieldObject.addComponent<PressShield>();
+  shieldObject.setActive(false);
+  for (GameObject* screen : {over.reviveSlider.get(), over.levelUpPanel.get(), over.newLevelPanel.get(), over.gameOverPanel.get()})
+    if (screen) screen->addComponent<RaisesPressShield>().shield = &shield;
   over.coinImg = "ui/coin.svg";
   over.shardImg = "ui/shard.svg";
   over.aiCoinImg = "ui/ai_coin.svg";

@@ -48,7 +48,7 @@ void ScoreManager::fixedUpdate() {
   distance_ = d;
   if (engine::Label* l = scoreText.get()) l->text = std::to_string(IntDistance) + "m";
   // A first run has no best to beat, so nothing to announce.
-  if (highScore > 0 && highScore < IntDistance)
+  if (beatsHighScore())
     if (engine::Label* l = highScoreText.get()) l->text = "NEW HIGHSCORE";
   if (CurrentGoalHandler* tracker = objCurrentGoalHandler.get()) tracker->increaseCoveredDistance(IntDistance);
 }

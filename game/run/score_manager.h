@@ -26,6 +26,8 @@ class ScoreManager : public engine::Component {
 
   float distance() const { return distance_; }
   std::int32_t scoreInRun() const { return IntDistance; }
+  /// The run has passed the best stored when it began (a first run has none to pass).
+  bool beatsHighScore() const { return highScore > 0 && highScore < IntDistance; }
 
   /// The run's metres count from where the balloon is now (the home screen's creep moved it).
   void startRun();

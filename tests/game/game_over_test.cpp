@@ -451,10 +451,83 @@ TEST_F(GameOverFlow, NoThanksDuringTheCountdownChecksTheLevelOnce) {
   EXPECT_EQ(stored("TotalCoin"), 250);
 }
 
+// The game-over card shows where the revive offer was: a late tap meant for WATCH AD TO
+// REVIVE lands in its first moments and must not start the coin ad; a tap after them does.
+TEST_F(GameOverFlow, ALateTapMeantForTheReviveNeverStartsTheCoinAd) {
+  rt->ads().config.loadSeconds = 0.f;  // a store's ad can be ready at once
+  runAndCrash(37);
+  seconds(1.f);
+  const engine::Vec2 revivePlace =
+      world().find("ReviveAdButton")->getComponent<engine::UIRect>()->screenRect(1920.f, 1080.f).center();
+  press("NoThanks");
+  ASSERT_NE(world().find("DoubleCoinAdButton"), nullptr);
+  const engine::Rect doublePlace =
+      world().find("DoubleCoinAdButton")->getComponent<engine::UIRect>()->screenRect(1920.f, 1080.f);
+  ASSERT_TRUE(doublePlace.contains(revivePlace)) << "the two share a place, so the guard is what keeps the press off";
+  frames(2);
+  ASSERT_TRUE(world().find("DoubleCoinAdButton")->getComponent<engine::Button>()->interactable);
+  rt->input().pressDown(10, revivePlace);
+  frames(1);
+  rt->input().release(10, revivePlace);
+  frames(2);
+  EXPECT_FALSE(rt->ads().isShowing());
+  seconds(content::PressShield::kSeconds);
+  rt->input().pressDown(11, revivePlace);
+  frames(1);
+  rt->input().release(11, revivePlace);
+  frames(2);
+  EXPECT_TRUE(rt->ads().isShowing()) << "past its first moments the card takes presses";
+}
+
+// No record: no tag; a run past the stored best says so on every run-end card, over the
+// dimmed backdrop that hides the score board's line.
+TEST_F(GameOverFlow, ANewHighscoreIsShownOnTheRunEndCards) {
+  for (bool record : {false, true}) {
+    SCOPED_TRACE(record ? "record" : "no record");
+    reload();
+    world().findObjectOfType<game::ScoreManager>()->highScore = record ? 5 : 5000;
+    press("StartButton");
+    frames(2);
+    engine::GameObject* balloon = world().find("Player");
+    balloon->transform.setPosition(balloon->transform.position() + engine::Vec2{40.f, 0.f});
+    frames(3);
+    world().findObjectOfType<game::Player>()->killPlayer();
+    frames(2);
+    for (const char* screen : {"ReviveSlider", "GameOverPanel"}) {
+      SCOPED_TRACE(screen);
+      if (std::string(screen) == "GameOverPanel") press("NoThanks");
+      engine::GameObject* panel = world().find(screen);
+      ASSERT_NE(panel, nullptr);
+      auto* view = panel->getComponentInChildren<content::HighscoreTag>();
+      ASSERT_NE(view, nullptr);
+      const engine::Label* tag = view->label.get();
+      ASSERT_NE(tag, nullptr);
+      EXPECT_EQ(tag->text, record ? content::HighscoreTag::kText : "");
+    }
+  }
+}
+
+// Nothing to double: the card closes up, no empty gap where DOUBLE COINS would be.
+TEST_F(GameOverFlow, WithoutDoubleCoinsTheCardLeavesNoGap) {
+  for (int runCoins : {0, 12}) {
+    SCOPED_TRACE(runCoins);
+    reload();
+    runAndCrash(runCoins);
+    press("NoThanks");
+    frames(2);
+    const float height = world().find("GameOverPanel")->transform.child(0)->getComponent<engine::UIRect>()->sizeDelta.y;
+    const engine::Rect total = world().find("TotalRow")->getComponent<engine::UIRect>()->screenRect(1920.f, 1080.f);
+    const engine::Rect home = world().find("HomeButton")->getComponent<engine::UIRect>()->screenRect(1920.f, 1080.f);
+    EXPECT_LT(home.y - (total.y + total.h), runCoins ? 220.f : 120.f) << "the card's height is " << height;
+    EXPECT_EQ(world().find("DoubleCoinAdButton") != nullptr, runCoins > 0);
+  }
+}
+
 TEST_F(GameOverFlow, TwoFingersOnRestartAndHomeBankTheCoinsOnce) {
   prefs().setInt("TotalCoin", 0);
   runAndCrash(37);
   press("NoThanks");
+  seconds(content::PressShield::kSeconds + 0.05f);  // the card's first moments take no press
   engine::Vec2 spots[2];
   const char* buttons[2] = {"RestartButton", "HomeButton"};
   for (int i = 0; i < 2; ++i) {

@@ -47,8 +47,10 @@ class GameFixture : public ::testing::Test {
     frames(2);
   }
 
-  /// Taps the centre of a named UI control, as a finger would.
+  /// Taps the centre of a named UI control, as a finger would: after a run-end screen's
+  /// first moments, which take no press.
   void press(const std::string& name) {
+    for (int i = 0; i < 60 && world().find("RunEndPressShield"); ++i) frames(1);
     engine::GameObject* o = world().find(name);
     ASSERT_NE(o, nullptr) << name;
     auto* r = o->getComponent<engine::UIRect>();
