@@ -63,8 +63,16 @@ void csVehiclePurchaseHandler::update() {
 }
 
 void csVehiclePurchaseHandler::updateButton() {
-  // A locked card keeps the look it was built with, price shown.
-  if (unlockState != 1) return;
+  // A locked card keeps the look it was built with, price shown; a price the balance cannot
+  // pay shows disabled, as the shop shows an exchange it cannot make.
+  if (unlockState != 1) {
+    if (isRewarded) return;
+    const csPurchaseManager* wallet = objcsPurchaseManager.get();
+    const std::int32_t balance =
+        !wallet ? 0 : purchaseCurrency == kAICoins ? wallet->getAICurrentCoin() : wallet->getCurrentCoin();
+    if (engine::Button* b = purchaseButton.get()) b->interactable = wallet && balance >= purchaseCost;
+    return;
+  }
   if (engine::Button* b = purchaseButton.get()) b->interactable = true;
   if (!isRewarded)
     if (engine::GameObject* price = coinValueobj.get()) price->setActive(false);

@@ -46,6 +46,14 @@ void UpgradePanel::updateButton() {
   showEffects();
 }
 
+void UpgradePanel::lateUpdate() {
+  // A price the balance cannot pay shows disabled, as the shop shows an exchange it cannot
+  // make; every panel follows the one balance, so a buy on one can disable another.
+  if (locked_ || upgradeCost < 0) return;
+  const csPurchaseManager* purchases = objcsPurchaseManager.get();
+  if (engine::Button* b = purchaseButton.get()) b->interactable = purchases && purchases->totCoins >= upgradeCost;
+}
+
 void UpgradePanel::MakePurchase() {
   UpgradeStats* s = stats();
   csPurchaseManager* purchases = objcsPurchaseManager.get();

@@ -33,6 +33,7 @@ class UpgradePanel : public engine::Component {
 
   void onEnable() override;
   void MakePurchase();
+  void lateUpdate() override;
 
  protected:
   virtual UpgradeStats* stats() const = 0;

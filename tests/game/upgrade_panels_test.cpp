@@ -74,6 +74,23 @@ TEST_F(UpgradeScreen, MagnetIsBoughtOnlyOnceTheBalancePaysForIt) {
   EXPECT_EQ(audio->playCount("powerup"), 1u);
 }
 
+// A price the balance cannot pay shows disabled, as the shop shows an exchange it cannot make;
+// a buy on one panel can take another's price out of reach.
+TEST_F(UpgradeScreen, ABuyTheBalanceCannotPayShowsDisabled) {
+  open(700);
+  auto& magnet = panel<game::csHandleCoinMagnetUpdate>();
+  auto& barrier = panel<game::csHandlePlayerBarrierUpdate>();
+  EXPECT_TRUE(magnet.purchaseButton->interactable) << "200 of 700";
+  EXPECT_FALSE(barrier.purchaseButton->interactable) << "10000 of 700";
+  press("CoinMagnetButton");
+  EXPECT_EQ(coins(), 500);
+  EXPECT_TRUE(magnet.purchaseButton->interactable) << "400 of 500";
+  press("CoinMagnetButton");
+  EXPECT_EQ(coins(), 100);
+  EXPECT_FALSE(magnet.purchaseButton->interactable) << "600 of 100";
+  EXPECT_FALSE(panel<game::csHandlePlayerShieldUpdate>().purchaseButton->interactable) << "the other panels follow (200 of 100)";
+}
+
 TEST_F(UpgradeScreen, EveryPanelAtItsTopLevelShowsMaxAndSellsNothing) {
   struct Case {
     const char* key;

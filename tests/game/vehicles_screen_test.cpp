@@ -71,14 +71,15 @@ TEST_F(VehiclesScreen, ABuyNeedsTheWholePriceAndUnlocksWithoutEquipping) {
     prefs().setInt(c.balanceKey, c.balance);
     open();
     const int price = content::vehiclePrices()[static_cast<std::size_t>(c.vehicle)].cost;
-    engine::log::Capture log;
-    pressCard(c.vehicle);
     const std::string key = "Vehicle_" + std::to_string(c.vehicle);
+    // A price the balance cannot pay shows disabled, as the shop's exchanges do.
+    EXPECT_EQ(world().find("VehicleButton_" + std::to_string(c.vehicle))->getComponent<engine::Button>()->interactable,
+              c.bought);
+    pressCard(c.vehicle);
     EXPECT_EQ(prefs().getInt(c.balanceKey, -1), c.bought ? c.balance - price : c.balance);
     EXPECT_EQ(prefs().getInt(key, 0), c.bought ? 1 : 0);
     EXPECT_EQ(priceShows(c.vehicle), !c.bought);
     EXPECT_EQ(caption(c.vehicle), c.bought ? "Equip" : "Buy");
-    EXPECT_EQ(log.contains("can not purchase vehicle"), !c.bought);
     EXPECT_EQ(prefs().getInt("ActiveVehicle", 0), 0) << "buying does not equip";
   }
 }
