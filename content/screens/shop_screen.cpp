@@ -1,6 +1,7 @@
 #include <string>
 
 #include "content/screens/screen_bodies.h"
+#include "content/ui/fit_number.h"
 #include "content/ui/ui_kit.h"
 #include "game/economy/store_manager.h"
 
@@ -48,6 +49,7 @@ engine::Label& balanceTile(engine::World& w, GameObject& parent, const std::stri
   icon(w, t, sprite, {0.f, 0.5f}, {90.f, 0.f}, 110.f);
   auto& amount = inkText(w, t, "Amount", "0", 72.f, engine::Label::Align::Start);
   ui::rectOf(amount.gameObject()).place({0.f, 0.f}, {300.f, 70.f}, {260.f, 100.f});
+  fitNumber(amount);
   auto& label = inkText(w, t, "Caption", caption, 34.f, engine::Label::Align::Start);
   label.bold = false;
   ui::rectOf(label.gameObject()).place({0.f, 0.f}, {300.f, 130.f}, {260.f, 50.f});

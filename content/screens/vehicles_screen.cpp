@@ -4,6 +4,7 @@
 #include "content/scenes/scenes.h"
 #include "content/screens/screen_bodies.h"
 #include "content/templates/vehicle_prices.h"
+#include "content/ui/fit_number.h"
 #include "content/ui/ui_kit.h"
 #include "game/economy/cs_vehicle_purchase_manager.h"
 #include "game/powerups/cs_purchase_manager.h"
@@ -46,7 +47,7 @@ Label& balance(engine::World& w, GameObject& parent, const char* name, const cha
   ui::rectOf(pill).place({x, 0.f}, {0.f, -6.f}, {320.f, 80.f});  // up in the card's margin
   GameObject& inside = ui::group(w, pill, "Inside");
   ui::rectOf(inside).sizeDelta = {-40.f, -14.f};
-  return amountWithIcon(w, inside, icon, 58.f, 44.f);
+  return fitNumber(amountWithIcon(w, inside, icon, 58.f, 44.f));
 }
 
 void vehicleCard(engine::World& w, GameObject& grid, int id, const VehiclePrice& price,

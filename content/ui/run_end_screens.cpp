@@ -3,6 +3,7 @@
 #include <cmath>
 #include <string>
 
+#include "content/ui/fit_number.h"
 #include "content/ui/ui_kit.h"
 #include "game/ads/rewarded_ad_buttons.h"
 #include "game/missions/current_goal_handler.h"
@@ -81,7 +82,7 @@ engine::Label& statRow(engine::World& w, GameObject& parent, const std::string& 
   auto& v = inkLabel(w, row, valueName, "0", 72.f);
   v.horizontal = engine::Label::Align::End;
   ui::rectOf(v.gameObject()).place({1.f, 0.5f}, {-40.f - 200.f, 0.f}, {400.f, 100.f});
-  return v;
+  return fitNumber(v);
 }
 
 /// The record line under a card's ribbon, shown only when the run set one.

@@ -1,5 +1,7 @@
 #include "content/ui/ui_kit.h"
 
+#include "content/ui/fit_number.h"
+
 namespace content::ui {
 
 using engine::Color;
@@ -50,7 +52,7 @@ engine::Label& balancePill(engine::World& w, GameObject& parent, const std::stri
   amount.horizontal = engine::Label::Align::End;
   rectOf(amount.gameObject()).stretch().sizeDelta = {-130.f, 0.f};
   rectOf(amount.gameObject()).anchoredPosition = {40.f, -3.f};
-  return amount;
+  return fitNumber(amount);
 }
 
 engine::Label& label(engine::World& w, GameObject& parent, const std::string& name, const std::string& text,
