@@ -135,7 +135,8 @@ void buildPowerUpsBody(engine::World& w, GameObject& body) {
 
   // The coin balance, above the panels on the left, clear of a panel's close button and the banner.
   engine::Label& coins = ui::balancePill(w, root, "CoinBalance", "ui/coin.svg");
-  ui::rectOf(*coins.gameObject().transform.parent()).place({0.f, 0.f}, {195.f, -95.f}, {280.f, 84.f});
+  // Wide enough for the ten digits a balance can reach at a readable size.
+  ui::rectOf(*coins.gameObject().transform.parent()).place({0.f, 0.f}, {245.f, -95.f}, {380.f, 84.f});
   auto& purchases = root.addComponent<game::csPurchaseManager>();
   purchases.txtTotalCoins = &coins;
 

@@ -44,7 +44,8 @@ Label& amountWithIcon(engine::World& w, GameObject& row, const char* icon, float
 Label& balance(engine::World& w, GameObject& parent, const char* name, const char* icon, float x) {
   GameObject& pill = ui::image(w, parent, name, "ui/button.svg");
   pill.getComponent<engine::Image>()->raycastTarget = false;
-  ui::rectOf(pill).place({x, 0.f}, {0.f, -6.f}, {320.f, 80.f});  // up in the card's margin
+  // Up in the card's margin, wide enough for the ten digits a balance can reach.
+  ui::rectOf(pill).place({x, 0.f}, {0.f, -6.f}, {380.f, 80.f});
   GameObject& inside = ui::group(w, pill, "Inside");
   ui::rectOf(inside).sizeDelta = {-40.f, -14.f};
   return fitNumber(amountWithIcon(w, inside, icon, 58.f, 44.f));

@@ -9,9 +9,9 @@ namespace content {
 class FitNumber : public engine::Component {
  public:
   /// A digit's advance in the game's one font (DejaVu Sans: 0.696 em bold, 0.636 em
-  /// regular), with a little to spare.
-  static constexpr float kBoldDigitEm = 0.71f;
-  static constexpr float kRegularDigitEm = 0.65f;
+  /// regular), with room for the hinting and rounding of a small phone-sized font.
+  static constexpr float kBoldDigitEm = 0.78f;
+  static constexpr float kRegularDigitEm = 0.72f;
 
   void awake() override;
   void lateUpdate() override;

@@ -127,7 +127,8 @@ void balance(engine::World& w, GameObject& parent, const std::string& name, cons
              float y) {
   engine::Label& amount = ui::balancePill(w, parent, name, icon);
   GameObject& pill = *amount.gameObject().transform.parent();
-  ui::rectOf(pill).place({1.f, 0.f}, {-200.f, y}, {300.f, 84.f});
+  // Wide enough for the ten digits a balance can reach; the right edge stays where it was.
+  ui::rectOf(pill).place({1.f, 0.f}, {-250.f, y}, {400.f, 84.f});
   auto& loader = pill.addComponent<game::csLoadCoins>();
   loader.coinID = coinID;
   loader.txtTotalCoins = &amount;

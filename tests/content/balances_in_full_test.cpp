@@ -42,18 +42,24 @@ TEST_F(BalancesInFull, TheLargestBalancesFitEveryScreenThatShowsThem) {
   const std::string largest = std::to_string(INT_MAX);
   for (const char* key : {"TotalCoin", "TotalAICoin", "TotalShards"}) rt->prefs().setInt(key, INT_MAX);
   toMainScene();
+  for (const auto& [screenW, screenH] : {std::pair{1920, 1080}, std::pair{720, 1280}, std::pair{2560, 1080}})
   for (const std::string& scene : {std::string(content::kMainGameScene), std::string("PowerUps"), std::string("Vehicles"), std::string("Shop")}) {
-    SCOPED_TRACE(scene);
+    SCOPED_TRACE(scene + " at " + std::to_string(screenW) + "x" + std::to_string(screenH));
+    rt->display().width = screenW;
+    rt->display().height = screenH;
     world().loadSceneNow(scene);
     frames(3);
     int seen = 0;
     for (engine::Label* label : world().findObjectsOfTypeView<engine::Label>()) {
       if (!label->isLive() || label->text != largest) continue;
-      const engine::Rect room = label->gameObject().getComponent<engine::UIRect>()->canvasRect(1920.f, 1080.f);
+      const auto* rect = label->gameObject().getComponent<engine::UIRect>();
+      const float w = static_cast<float>(screenW), h = static_cast<float>(screenH);
+      const engine::Rect room = rect->screenRect(w, h);
+      const float scale = room.w / rect->canvasRect(w, h).w;
       SCOPED_TRACE(label->gameObject().name() + " in " + label->gameObject().transform.parent()->name());
       ++seen;
-      EXPECT_LE(measured(label->text, label->fontSize, label->bold), room.w);
-      EXPECT_GE(label->fontSize, 20.f) << "still readable";
+      EXPECT_LE(static_cast<float>(measured(label->text, label->fontSize * scale, label->bold)), room.w);
+      EXPECT_GE(label->fontSize, 30.f) << "still readable";
     }
     EXPECT_GE(seen, 1);
   }
