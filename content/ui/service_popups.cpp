@@ -79,9 +79,11 @@ void rateUsPopup(engine::World& w, GameObject& home, game::CSReviewHandler& revi
     if (auto* l = layerRef.get()) l->setActive(false);
   };
   auto& later = ui::plainButton(w, ask, "RateUsNotNowButton", "NOT NOW", close);
-  auto& rate = ui::button(w, ask, "RateUsRateButton", "RATE", "ui/button_green.svg", [reviewRef, askRef] {
+  auto& rate = ui::button(w, ask, "RateUsRateButton", "RATE", "ui/button_green.svg", [reviewRef, askRef, rewardRef] {
     auto* r = reviewRef.get();
     if (!r) return;
+    if (!r->reviewRunning())
+      if (auto* reward = rewardRef.get()) reward->oweReward();
     if (auto* a = askRef.get()) a->setActive(false);  // one review per press; the sheet comes next
     r->enterReview();
   });

@@ -72,6 +72,9 @@ inline constexpr FloatKey MusicLvl{"MusicLvl", 1.f, 0.f, 1.f};
 // Flags.
 inline constexpr IntKey PrivacyPolicy{"PrivacyPolicy", 0};
 inline constexpr IntKey IsReviewRequested{"isReviewRequested", 0};
+/// 1 from the moment the player starts the review flow until its reward vehicle is stored:
+/// an app killed in between pays the reward at its next start.
+inline constexpr IntKey ReviewRewardOwed{"ReviewRewardOwed", 0};
 /// 1 once the home screen's offer of the guided first flight has been answered (taken,
 /// declined or passed over by starting a run), so it is made once.
 inline constexpr IntKey TutorialOffered{"TutorialOffered", 0};

@@ -58,8 +58,21 @@ void CSReviewHandler::submitFeedback() {
   if (LinkOpener* opener = objLinkOpener.get()) opener->OpenURL(feedbackLink(supportAddress));
 }
 
+void ReviewReward::start() {
+  const engine::PrefStore* prefs = world().services().prefs;
+  if (prefs && keys::read(*prefs, keys::ReviewRewardOwed) == 1) UnlockReviewReward();
+}
+
+void ReviewReward::oweReward() {
+  if (engine::PrefStore* prefs = world().services().prefs) prefs->setInt(keys::ReviewRewardOwed.name, 1);
+}
+
 void ReviewReward::UnlockReviewReward() {
-  if (engine::PrefStore* prefs = world().services().prefs) prefs->setInt(keys::vehicleKey(kRewardVehicle), 1);
+  engine::PrefStore* prefs = world().services().prefs;
+  if (!prefs) return;
+  engine::PrefStore::Batch reward(prefs);
+  prefs->setInt(keys::vehicleKey(kRewardVehicle), 1);
+  prefs->erase(keys::ReviewRewardOwed.name);
 }
 
 }  // namespace game

@@ -49,10 +49,16 @@ class CSReviewHandler : public engine::Component {
   bool running_ = false;
 };
 
-/// Grants the review's reward vehicle.
+/// Grants the review's reward vehicle. The request was consumed when the popup showed, so the
+/// reward is owed in the store from the press that starts the review until it is paid.
 class ReviewReward : public engine::Component {
  public:
   static constexpr int kRewardVehicle = 28;
+  /// Pays a reward a killed app still owes.
+  void start() override;
+  /// The press that starts the review flow.
+  void oweReward();
+  /// Stores the vehicle and clears what was owed, in one change.
   void UnlockReviewReward();
 };
 

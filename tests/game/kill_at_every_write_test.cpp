@@ -14,6 +14,7 @@
 #include "game/run/player.h"
 #include "game/world/coin_manager.h"
 #include "platform/prefs/pref_store.h"
+#include "platform/services/review_service.h"
 #include "tests/support/game_fixture.h"
 #include "tests/support/process.h"
 #include "tests/support/small_catalogue.h"
@@ -38,6 +39,8 @@ class KillAtEveryWrite : public testing_support::GameFixture {
   // The paths below drive the game as its tests do.
   using GameFixture::frames;
   using GameFixture::press;
+  using GameFixture::seconds;
+  using GameFixture::toMainScene;
   using GameFixture::rt;
   using GameFixture::world;
 
@@ -152,6 +155,17 @@ const Path kPaths[] = {
      },
      [](KillAtEveryWrite& t) {
        t.world().findObjectOfType<game::Player>()->killPlayer();
+       t.frames(2);
+     }},
+    {"the review's reward and what it owed", {"Vehicle_28", "ReviewRewardOwed"},
+     [](KillAtEveryWrite& t) {
+       t.rt->prefs().setInt("isReviewRequested", 1);
+       t.toMainScene();
+       t.press("RateUsRateButton");
+       t.seconds(1.f);
+     },
+     [](KillAtEveryWrite& t) {
+       t.press(engine::ReviewService::kNotNowButtonName);
        t.frames(2);
      }},
     {"a goal completed mid-run and the coins that did it", {"TotalCoin", "ProgressJournal"},

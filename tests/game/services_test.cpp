@@ -92,6 +92,22 @@ TEST_F(Services, ARestartedRunKeepsTheRequestForTheNextHomeScreen) {
   EXPECT_EQ(stored("isReviewRequested"), 0);
 }
 
+// The request is consumed when the popup shows: an app that dies while the review sheet is up
+// still owes the reward, and pays it at the next start.
+TEST_F(Services, AReviewCutShortStillPaysItsReward) {
+  rt->prefs().setInt("isReviewRequested", 1);
+  home();
+  ASSERT_TRUE(shown("RateUsPopup"));
+  press("RateUsRateButton");
+  seconds(1.f);
+  ASSERT_TRUE(shown(engine::ReviewService::kSheetName));
+  EXPECT_EQ(stored("Vehicle_28"), 0);
+  EXPECT_EQ(stored("ReviewRewardOwed"), 1);
+  goHome();  // a new start: the sheet and its routine are gone
+  EXPECT_EQ(stored("Vehicle_28"), 1);
+  EXPECT_EQ(rt->prefs().getInt("ReviewRewardOwed", -1), -1) << "paid once";
+}
+
 TEST_F(Services, RatingRunsTheReviewSheetThenGrantsVehicleTwentyEight) {
   enum class Close { NotNow, BackKey, Submit };
   const struct {
