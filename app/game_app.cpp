@@ -15,10 +15,20 @@
 #include "content/audio/sound_bank.h"
 #include "content/scenes/scenes.h"
 #include "game/run/game_state_manager.h"
+#ifdef __EMSCRIPTEN__
+#include "game/run/score_manager.h"
+#include "game/run/stored_keys.h"
+#include "game/world/coin_manager.h"
+#endif
 #include "platform/core/log.h"
 #include "platform/core/text.h"
 #include "platform/desktop/desktop_driver.h"
+#ifdef __EMSCRIPTEN__
+#include "platform/web/web_host.h"
+#include "platform/web/web_notifications.h"
+#else
 #include "platform/desktop/desktop_notifications.h"
+#endif
 #include "platform/desktop/sdl_audio_device.h"
 #include "platform/files/files.h"
 #include "platform/prefs/data_folder.h"
@@ -100,6 +110,33 @@ void applyServiceModes(engine::Runtime& runtime, const Options& options) {
 
 }  // namespace
 
+namespace {
+
+// The first scene, and what the options put beside it.
+void startWorld(engine::Runtime& runtime, const Options& options, const std::string& first) {
+  engine::World& world = runtime.world();
+  world.loadSceneNow(first);
+  if (options.startAt > 0) {
+    engine::GameObject& warp = world.createObject("RunWarp");
+    warp.addComponent<RunWarp>().metres = static_cast<float>(options.startAt);
+    world.dontDestroyOnLoad(warp);
+  }
+  if (options.timeOfDay || !options.season.empty()) {
+    engine::GameObject& warp = world.createObject("SkyWarp");
+    auto& sky = warp.addComponent<SkyWarp>();
+    sky.hours = options.timeOfDay ? static_cast<float>(*options.timeOfDay) : -1.f;
+    sky.season = options.season;
+    world.dontDestroyOnLoad(warp);
+  }
+  if (options.autopilot) {
+    engine::GameObject& pilot = world.createObject("Autopilot");
+    pilot.addComponent<Autopilot>();
+    world.dontDestroyOnLoad(pilot);
+  }
+}
+
+}  // namespace
+
 std::optional<std::filesystem::path> findAssetsFolder(const std::filesystem::path& programFolder) {
   // The build tree links its assets beside the program; an install puts them in the prefix's
   // share folder, beside bin/. Nothing points back at the machine the game was built on.
@@ -171,6 +208,21 @@ std::string stateJson(engine::Runtime& runtime) {
                 static_cast<unsigned long long>(h));
   return buf;
 }
+
+#ifdef __EMSCRIPTEN__
+std::string pageProbe(engine::Runtime& runtime) {
+  std::string json = stateJson(runtime);
+  engine::World& w = runtime.world();
+  auto* score = w.findObjectOfType<game::ScoreManager>();
+  auto* coins = w.findObjectOfType<game::CoinManager>();
+  char buf[160];
+  std::snprintf(buf, sizeof buf, ",\"score\":%d,\"runCoins\":%d,\"totalCoins\":%d,\"drawn\":%ld}",
+                score ? static_cast<int>(score->scoreInRun()) : -1, coins ? static_cast<int>(coins->coinCollectedInRun) : -1,
+                static_cast<int>(runtime.prefs().getInt(game::keys::TotalCoin.name, 0)), runtime.display().framesDrawn);
+  json.pop_back();
+  return json + buf;
+}
+#endif
 
 int run(const std::vector<std::string>& args) {
   Options options;
@@ -249,27 +301,7 @@ int run(const std::vector<std::string>& args) {
     std::cerr << "aerostat: unknown scene '" << first << "'\n";
     return 2;
   }
-  auto start = [&] {
-    engine::World& world = runtime->world();
-    world.loadSceneNow(first);
-    if (options.startAt > 0) {
-      engine::GameObject& warp = world.createObject("RunWarp");
-      warp.addComponent<RunWarp>().metres = static_cast<float>(options.startAt);
-      world.dontDestroyOnLoad(warp);
-    }
-    if (options.timeOfDay || !options.season.empty()) {
-      engine::GameObject& warp = world.createObject("SkyWarp");
-      auto& sky = warp.addComponent<SkyWarp>();
-      sky.hours = options.timeOfDay ? static_cast<float>(*options.timeOfDay) : -1.f;
-      sky.season = options.season;
-      world.dontDestroyOnLoad(warp);
-    }
-    if (options.autopilot) {
-      engine::GameObject& pilot = world.createObject("Autopilot");
-      pilot.addComponent<Autopilot>();
-      world.dontDestroyOnLoad(pilot);
-    }
-  };
+  auto start = [&] { startWorld(*runtime, options, first); };
 
   if (options.headless) {
     start();
@@ -279,8 +311,13 @@ int run(const std::vector<std::string>& args) {
     return writeState(stateFile, options.stateOut, line) ? 0 : 1;
   }
 
-  // A window shows reminders through the desktop; headless runs keep the recorder.
+  // A window shows reminders through the desktop (the page's notifications in a browser);
+  // headless runs keep the recorder.
+#ifdef __EMSCRIPTEN__
+  runtime->notifications().setPresenter(engine::web::makePageNotificationPresenter());
+#else
   runtime->notifications().setPresenter(engine::makeDesktopNotificationPresenter(*assets / "notifications"));
+#endif
   engine::DesktopOptions desktop;
   desktop.width = options.width;
   desktop.height = options.height;
@@ -292,11 +329,26 @@ int run(const std::vector<std::string>& args) {
   desktop.frameStats = options.frameStats;
   // The window and its renderer are made first, the first scene while the sounds finish.
   desktop.start = start;
+#ifdef __EMSCRIPTEN__
+  // The browser's frames come after this stack is gone: what they use moves to the heap, kept
+  // for the page's life.
+  struct Kept {
+    Options options;
+    std::string first;
+    std::unique_ptr<engine::Runtime> runtime;
+    std::optional<engine::DataFolderLock> lock;
+    std::vector<content::SoundMaker> sounds;
+  };
+  auto* kept = new Kept{std::move(options), first, std::move(runtime), std::move(lock), std::move(soundMakers)};
+  desktop.start = [kept] { startWorld(*kept->runtime, kept->options, kept->first); };
+  engine::web::hostInBrowser(*kept->runtime, std::move(desktop), [kept] { return pageProbe(*kept->runtime); });
+#else
   int status = engine::runDesktop(*runtime, desktop);
   if (!writeState(stateFile, options.stateOut, stateJson(*runtime)) && status == 0) status = 1;
   runtime.reset();  // the mixer closes with the runtime's audio device, before SDL goes
   SDL_Quit();
   return status;
+#endif
 }
 
 }  // namespace app

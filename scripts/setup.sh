@@ -8,6 +8,8 @@ AEROSTAT_PACKAGES=(
 )
 AEROSTAT_TEST_PACKAGES=(libgtest-dev libbenchmark-dev xvfb xauth mono-mcs mono-runtime
   desktop-file-utils appstream man-db dpkg)
+# The browser build and its tests (scripts/web).
+AEROSTAT_WEB_PACKAGES=(cmake make g++ emscripten binaryen chromium nodejs tcl dpkg-dev python3)
 
 aerostat_missing() {
   local missing=()

@@ -198,6 +198,12 @@ struct SdlRenderer::Impl {
     ~Workers() { stop(); }
     void push(Job j, bool ahead, std::atomic<long>& count) {
       std::lock_guard lock(m_);
+#ifdef __EMSCRIPTEN__
+      // The browser build has no threads: the frame makes the jobs itself when it takes them.
+      count_ = &count;
+      (ahead ? ahead_ : now_).push_back(std::move(j));
+      return;
+#endif
       if (threads_.empty()) {
         const unsigned n = std::clamp(std::thread::hardware_concurrency() / 2, 2u, 3u);
         for (unsigned i = 0; i < n; ++i)
@@ -220,6 +226,9 @@ struct SdlRenderer::Impl {
     }
     /// Finished jobs in the order they finished, up to about `bytes` of pixels (one at least).
     std::vector<Job> take(std::size_t bytes) {
+#ifdef __EMSCRIPTEN__
+      makeHere(false);
+#endif
       std::vector<Job> out;
       std::lock_guard lock(m_);
       std::size_t taken = 0;
@@ -240,6 +249,9 @@ struct SdlRenderer::Impl {
       wake_.notify_one();
     }
     void waitIdle() {
+#ifdef __EMSCRIPTEN__
+      makeHere(true);
+#endif
       std::unique_lock lock(m_);
       idle_.wait(lock, [&] { return now_.empty() && ahead_.empty() && busy_ == 0; });
     }
@@ -258,6 +270,22 @@ struct SdlRenderer::Impl {
     }
 
    private:
+#ifdef __EMSCRIPTEN__
+    /// What the frame draws, all of it; what is asked ahead, a few milliseconds of it a frame
+    /// (all of it when `everything`), so a scene's pictures come while its cover is up.
+    void makeHere(bool everything) {
+      const auto start = std::chrono::steady_clock::now();
+      auto left = [&] { return everything || std::chrono::steady_clock::now() - start < std::chrono::milliseconds(4); };
+      while (!now_.empty() || (!ahead_.empty() && left())) {
+        std::deque<Job>& from = now_.empty() ? ahead_ : now_;
+        Job j = std::move(from.front());
+        from.pop_front();
+        work(j, *count_);
+        done_.push_back(std::move(j));
+      }
+    }
+    std::atomic<long>* count_ = nullptr;
+#endif
     void run(std::atomic<long>& count) {
       std::unique_lock lock(m_);
       for (;;) {

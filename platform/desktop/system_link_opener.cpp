@@ -9,11 +9,20 @@
 
 #include "platform/core/log.h"
 
+#ifdef __EMSCRIPTEN__
+#include <emscripten.h>
+#endif
+
 extern char** environ;
 
 namespace engine {
 
 bool SystemLinkOpener::open(const std::string& link) {
+#ifdef __EMSCRIPTEN__
+  // The browser opens it, in a tab of its own that cannot reach back into the game's page.
+  EM_ASM({ window.open(UTF8ToString($0), "_blank", "noopener,noreferrer"); }, link.c_str());
+  return true;
+#endif
   reap();
   std::string program = program_, argument = link;
   char* argv[] = {program.data(), argument.data(), nullptr};
