@@ -1,3 +1,5 @@
+// Past the usual size as the one book of the game's sound recipes (the effects, then the music),
+// each recipe read on its own; the table at the end names them.
 #include "content/audio/sound_bank.h"
 
 #include <algorithm>
