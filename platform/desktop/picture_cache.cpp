@@ -8,7 +8,7 @@
 #include <sstream>
 #include <utility>
 
-#include "platform/desktop/sdl_renderer.h"
+#include "platform/desktop/render_limits.h"
 #include "platform/render/render_components.h"
 
 namespace engine::drawing {
@@ -42,14 +42,14 @@ bool PictureCache::hidesBehind(std::string_view name) const {
 void PictureCache::dropIdle() {
   for (auto& [name, s] : sources_)
     std::erase_if(s.pictures, [&](Picture& p) {
-      if (now_ - p.lastUsed <= SdlRenderer::kIdleSeconds) return false;
+      if (now_ - p.lastUsed <= kIdleSeconds) return false;
       dropPicture(p);
       return true;
     });
 }
 
 void PictureCache::holdToBudget() {
-  if (bytes_ <= SdlRenderer::kPictureBudget) return;
+  if (bytes_ <= kPictureBudget) return;
   // Oldest first; whatever this frame drew stays even if that alone is over budget.
   std::vector<std::pair<double, std::pair<Source*, int>>> order;
   for (auto& [name, s] : sources_)
@@ -57,7 +57,7 @@ void PictureCache::holdToBudget() {
       if (s.pictures[i].lastUsed < now_) order.push_back({s.pictures[i].lastUsed, {&s, static_cast<int>(i)}});
   std::sort(order.begin(), order.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
   for (auto& [t, where] : order) {
-    if (bytes_ <= SdlRenderer::kPictureBudget) break;
+    if (bytes_ <= kPictureBudget) break;
     dropPicture(where.first->pictures[static_cast<std::size_t>(where.second)]);
   }
   for (auto& [name, s] : sources_) std::erase_if(s.pictures, [](const Picture& p) { return !p.texture; });

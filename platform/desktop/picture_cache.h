@@ -52,7 +52,7 @@ class PictureCache {
   /// Finished jobs become pictures, up to `bytes` of new textures.
   void collect(std::size_t bytes);
   void waitForWorkers() { workers_.waitIdle(); }
-  /// Pictures unused for SdlRenderer::kIdleSeconds go; then, over the budget, the oldest
+  /// Pictures unused for kIdleSeconds go; then, over the budget, the oldest
   /// (whatever this pass drew stays even if that alone is over).
   void dropIdle();
   void holdToBudget();

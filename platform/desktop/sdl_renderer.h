@@ -8,6 +8,8 @@
 #include <filesystem>
 #include <memory>
 
+#include "platform/desktop/render_limits.h"
+
 struct SDL_Renderer;
 
 namespace engine {
@@ -49,14 +51,14 @@ class SdlRenderer {
   Stats stats() const;
 
   /// Caches keep a picture this long after its last use, within these budgets.
-  static constexpr double kIdleSeconds = 4.0;
-  static constexpr std::size_t kPictureBudget = 64u << 20;
-  static constexpr std::size_t kTextBudget = 16u << 20;
+  static constexpr double kIdleSeconds = drawing::kIdleSeconds;
+  static constexpr std::size_t kPictureBudget = drawing::kPictureBudget;
+  static constexpr std::size_t kTextBudget = drawing::kTextBudget;
 
   /// A label draws at most this many characters (the last an ellipsis when cut) into a texture
   /// no wider or taller than this many pixels, whatever text it is given.
-  static constexpr std::size_t kMaxTextChars = 2000;
-  static constexpr int kMaxTextSide = 4096;
+  static constexpr std::size_t kMaxTextChars = drawing::kMaxTextChars;
+  static constexpr int kMaxTextSide = drawing::kMaxTextSide;
 
  private:
   struct Impl;

@@ -7,7 +7,7 @@
 
 #include "platform/core/log.h"
 #include "platform/desktop/render_kit.h"
-#include "platform/desktop/sdl_renderer.h"
+#include "platform/desktop/render_limits.h"
 
 namespace engine::drawing {
 
@@ -40,7 +40,7 @@ std::size_t TextCache::held() const {
 
 void TextCache::dropIdle() {
   std::erase_if(texts_, [&](auto& entry) {
-    if (now_ - entry.second.lastUsed <= SdlRenderer::kIdleSeconds) return false;
+    if (now_ - entry.second.lastUsed <= kIdleSeconds) return false;
     bytes_ -= entry.second.bytes();
     if (entry.second.texture) SDL_DestroyTexture(entry.second.texture);
     return true;
@@ -53,7 +53,7 @@ void TextCache::dropIdle() {
 }
 
 void TextCache::holdToBudget() {
-  if (bytes_ <= SdlRenderer::kTextBudget) return;
+  if (bytes_ <= kTextBudget) return;
   std::vector<std::pair<double, const Key*>> order;
   for (auto& [k, t] : texts_)
     if (t.texture && t.lastUsed < now_) order.push_back({t.lastUsed, &k});
@@ -61,7 +61,7 @@ void TextCache::holdToBudget() {
   std::vector<Key> doomed;
   std::size_t bytes = bytes_;
   for (auto& [t, k] : order) {
-    if (bytes <= SdlRenderer::kTextBudget) break;
+    if (bytes <= kTextBudget) break;
     bytes -= texts_.at(*k).bytes();
     doomed.push_back(*k);
   }
@@ -109,7 +109,7 @@ TextCache::Text* TextCache::text(const std::string& content, int pt, bool bold, 
 
 // The top left of a surface too big for a texture; frees the original.
 SDL_Surface* TextCache::cropped(SDL_Surface* s) {
-  SDL_Rect keep{0, 0, std::min(s->w, SdlRenderer::kMaxTextSide), std::min(s->h, SdlRenderer::kMaxTextSide)};
+  SDL_Rect keep{0, 0, std::min(s->w, kMaxTextSide), std::min(s->h, kMaxTextSide)};
   SDL_Surface* out = SDL_CreateRGBSurfaceWithFormat(0, keep.w, keep.h, 32, s->format->format);
   if (out) {
     SDL_SetSurfaceBlendMode(s, SDL_BLENDMODE_NONE);
@@ -132,7 +132,7 @@ bool TextCache::render(Text& t, const std::string& content, int pt, bool bold, i
     TTF_SetFontWrappedAlign(f, align);
     s = TTF_RenderUTF8_Blended_Wrapped(f, content.c_str(), white, static_cast<Uint32>(wrap));
   }
-  if (s && (s->w > SdlRenderer::kMaxTextSide || s->h > SdlRenderer::kMaxTextSide)) s = cropped(s);
+  if (s && (s->w > kMaxTextSide || s->h > kMaxTextSide)) s = cropped(s);
   if (s) {
     t.texture = makeTexture(r_, s);
     t.w = s->w;

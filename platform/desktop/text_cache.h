@@ -34,10 +34,10 @@ class TextCache {
   /// The entry for the text: a one-line one (wrap < 0) is measured; none is rendered yet.
   /// wrap: 0 breaks at newlines only, > 0 also wraps at this many pixels.
   Text* text(const std::string& content, int pt, bool bold, int wrap, int align);
-  /// Renders the entry's texture once (cropped to SdlRenderer::kMaxTextSide); false when there is none.
+  /// Renders the entry's texture once (cropped to kMaxTextSide); false when there is none.
   bool render(Text& t, const std::string& content, int pt, bool bold, int wrap, int align);
 
-  /// Texts unused for SdlRenderer::kIdleSeconds go, and fonts unused for longer.
+  /// Texts unused for kIdleSeconds go, and fonts unused for longer.
   void dropIdle();
   /// Over the budget, the oldest texts not used in this pass go.
   void holdToBudget();

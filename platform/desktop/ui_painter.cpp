@@ -1,5 +1,6 @@
 // The UI in its drawing order: each element's image and label, the scroll views' clips, the
 // focus frame over everything, and the search for a cover that hides what lies under it.
+
 #include "platform/desktop/ui_painter.h"
 
 #include <algorithm>
@@ -11,9 +12,9 @@
 #include "platform/core/text.h"
 #include "platform/desktop/picture_cache.h"
 #include "platform/desktop/render_kit.h"
+#include "platform/desktop/render_limits.h"
 #include "platform/desktop/render_pen.h"
 #include "platform/desktop/render_targets.h"
-#include "platform/desktop/sdl_renderer.h"
 #include "platform/desktop/text_cache.h"
 #include "platform/render/material.h"
 
@@ -207,7 +208,7 @@ void UiPainter::drawLabel(const Label& l, Rect rect, float scale) {
   if (!finite(ptf)) return;
   int pt = std::clamp(static_cast<int>(std::lround(ptf)), 1, 512);
   // Measuring and drawing cost grows with the text: a title from a file may be megabytes.
-  std::string shown = clipUtf8(l.text, SdlRenderer::kMaxTextChars);
+  std::string shown = clipUtf8(l.text, kMaxTextChars);
   TextCache::Text* line = texts_.text(shown, pt, l.bold, -1, 0);
   if (!line) return;
   TextCache::Text* t = line;
@@ -215,8 +216,8 @@ void UiPainter::drawLabel(const Label& l, Rect rect, float scale) {
   bool multiline = shown.find('\n') != std::string::npos;
   if (multiline || static_cast<float>(line->w) > rect.w + 0.5f) {
     wrap = static_cast<float>(line->w) > rect.w + 0.5f
-               ? std::clamp(static_cast<int>(std::min(rect.w, static_cast<float>(SdlRenderer::kMaxTextSide))), 1,
-                            SdlRenderer::kMaxTextSide)
+               ? std::clamp(static_cast<int>(std::min(rect.w, static_cast<float>(kMaxTextSide))), 1,
+                            kMaxTextSide)
                : 0;
     align = l.horizontal == Label::Align::Start ? TTF_WRAPPED_ALIGN_LEFT
             : l.horizontal == Label::Align::End ? TTF_WRAPPED_ALIGN_RIGHT
@@ -224,7 +225,7 @@ void UiPainter::drawLabel(const Label& l, Rect rect, float scale) {
     if (TTF_Font* f = texts_.font(l.bold, pt)) {
       skip = std::max(1, TTF_FontLineSkip(f));
       // The lines the rect holds (a bounded texture holds fewer at most), with an ellipsis.
-      const long inRect = static_cast<long>(std::min(rect.h, static_cast<float>(SdlRenderer::kMaxTextSide)) / static_cast<float>(skip));
+      const long inRect = static_cast<long>(std::min(rect.h, static_cast<float>(kMaxTextSide)) / static_cast<float>(skip));
       shown = fitLines(f, std::move(shown), wrap, std::max(1L, inRect));
     }
     t = texts_.text(shown, pt, l.bold, wrap, align);
