@@ -28,7 +28,7 @@ struct Options {
   std::optional<double> quitAfter;
   int width = 1280;
   int height = 720;
-  /// --safe-area L,T,R,B: the insets a phone's notch and corners leave, in window pixels.
+  /// --safe-area L,T,R,B: what a phone's notch and corners cover, in the drawn screen's pixels.
   double safeArea[4] = {0.0, 0.0, 0.0, 0.0};
   bool sizeGiven = false;              // --width or --height: the window's remembered place is left alone
   std::string scene;                   // first scene; empty: the boot scene
