@@ -6,7 +6,10 @@
 
 #include <charconv>
 #include <cstdint>
+#include <filesystem>
+#include <fstream>
 #include <limits>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -109,6 +112,28 @@ TEST(Portable, MonotonicArenaFillsItsBufferThenSpillsAndFreesAll) {
     EXPECT_LT(upstream.taken, 20u);  // blocks grow, not one a request
   }
   EXPECT_EQ(upstream.held, 0u);
+}
+
+// The game's sources reach what the browser's C++ library lacks only through portable.h: a
+// use of the standard name builds here and breaks the browser build.
+TEST(Portable, TheGamesSourcesUseThePortableNames) {
+  const char* lacking[] = {"std::bit_cast", "std::jthread", "<coroutine>", "std::coroutine_handle",
+                           "std::suspend_always", "<memory_resource>", "std::pmr::"};
+  namespace fs = std::filesystem;
+  const fs::path root = AEROSTAT_SOURCE_DIR;
+  for (const char* folder : {"app", "content", "game", "platform"}) {
+    for (const auto& entry : fs::recursive_directory_iterator(root / folder)) {
+      const fs::path& p = entry.path();
+      if (!entry.is_regular_file() || (p.extension() != ".cpp" && p.extension() != ".h")) continue;
+      if (p.filename() == "portable.h") continue;
+      std::ifstream in(p);
+      std::stringstream text;
+      text << in.rdbuf();
+      for (const char* name : lacking)
+        EXPECT_EQ(text.str().find(name), std::string::npos)
+            << fs::relative(p, root).string() << " uses " << name << "; use the portable:: one";
+    }
+  }
 }
 
 }  // namespace
