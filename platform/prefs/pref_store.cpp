@@ -1,3 +1,5 @@
+// Past the usual size: opening the store, recovering a damaged or foreign one and the guards on
+// its file (links, odd files, a store moved aside) are one path that every start goes through.
 #include "platform/prefs/pref_store.h"
 
 #include <fcntl.h>
