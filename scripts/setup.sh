@@ -7,7 +7,7 @@ AEROSTAT_PACKAGES=(
   libbox2d-dev libtweeny-dev libsqlite3-dev libnotify-dev fonts-dejavu-core
 )
 AEROSTAT_TEST_PACKAGES=(libgtest-dev libbenchmark-dev xvfb xauth mono-mcs mono-runtime
-  desktop-file-utils appstream man-db dpkg)
+  desktop-file-utils appstream man-db dpkg lintian dbus-daemon)
 # The browser build and its tests (scripts/web).
 AEROSTAT_WEB_PACKAGES=(cmake make g++ emscripten binaryen chromium nodejs tcl dpkg-dev python3)
 

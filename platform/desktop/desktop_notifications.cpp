@@ -67,6 +67,7 @@ void work(std::shared_ptr<Queue> q) {
     if (job.kind == Job::Show) {
       NotifyNotification* n = notify_notification_new(job.title.c_str(), job.text.c_str(), job.icon.empty() ? nullptr : job.icon.c_str());
       notify_notification_set_urgency(n, static_cast<NotifyUrgency>(job.urgency));
+      notify_notification_set_hint_string(n, "desktop-entry", kDesktopEntryName);
       if (notify_notification_show(n, &error)) {
         shown[job.handle] = n;
       } else {

@@ -9,6 +9,10 @@
 
 namespace engine {
 
+/// The desktop entry a notification names as its sender (the `desktop-entry` hint), so the
+/// desktop shows the game's name and icon with it and groups it under the game's settings.
+inline constexpr const char* kDesktopEntryName = "io.aerostat.Aerostat";
+
 /// `iconsDir` holds the app's notification icons as NAME.svg ("icon_0", "icon_1").
 std::unique_ptr<NotificationPresenter> makeDesktopNotificationPresenter(std::filesystem::path iconsDir);
 

@@ -2,6 +2,7 @@
 
 #include <SDL_image.h>
 
+#include <cctype>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -23,11 +24,17 @@ std::string shellWord(const fs::path& p) { return "'" + p.string() + "'"; }
 bool have(const char* tool) { return std::system((std::string("command -v ") + tool + " >/dev/null 2>&1").c_str()) == 0; }
 
 // Every installed tree, by `cmake --install` or unpacked from the package, has the same
-// layout under its prefix; this is the list a desktop and a software centre look for.
-void expectInstalledTree(const fs::path& prefix) {
-  for (const char* file : {"bin/aerostat", "share/aerostat/ui/button.svg", "share/aerostat/world/cloud_1.svg",
-                           "share/man/man6/aerostat.6"})
+// layout under its prefix (what a desktop and a software centre look for), but for where
+// Debian keeps a game's program and that it compresses manual pages and changelogs.
+enum class Layout { Prefix, Debian };
+void expectInstalledTree(const fs::path& prefix, Layout layout = Layout::Prefix) {
+  const bool debian = layout == Layout::Debian;
+  for (const char* file : {"share/aerostat/ui/button.svg", "share/aerostat/world/cloud_1.svg", "share/doc/aerostat/copyright"})
     EXPECT_TRUE(fs::is_regular_file(prefix / file)) << file;
+  for (const char* file : {debian ? "games/aerostat" : "bin/aerostat", debian ? "share/man/man6/aerostat.6.gz" : "share/man/man6/aerostat.6",
+                           debian ? "share/doc/aerostat/changelog.gz" : "share/doc/aerostat/changelog"})
+    EXPECT_TRUE(fs::is_regular_file(prefix / file)) << file;
+  EXPECT_EQ(fs::exists(prefix / "bin"), !debian);
   EXPECT_TRUE(fs::is_regular_file(prefix / "share/applications" / (kAppId + ".desktop")));
   EXPECT_TRUE(fs::is_regular_file(prefix / "share/metainfo" / (kAppId + ".metainfo.xml")));
   const fs::path icons = prefix / "share/icons/hicolor";
@@ -147,6 +154,53 @@ TEST(Install, TheDebianPackageDeclaresItsDependenciesAndItsGamePlays) {
 
   auto unpack = runShell("dpkg-deb -x " + shellWord(deb) + " " + shellWord(d / "root"), d);
   ASSERT_EQ(unpack.status, 0) << unpack.err;
-  expectInstalledTree(d / "root/usr");
-  expectInstalledGamePlays(d / "root/usr/bin/aerostat", d);
+  expectInstalledTree(d / "root/usr", Layout::Debian);
+  auto file = runShell("file -b " + shellWord(d / "root/usr/games/aerostat"), d);
+  if (file.status == 0) {
+    EXPECT_EQ(file.out.find("not stripped"), std::string::npos) << file.out;
+  }
+
+  // Every tag lintian has, to the pedantic and informational ones (hardening among them).
+  if (have("lintian")) {
+    auto lint = runShell("lintian --pedantic --display-info --fail-on error,warning,info,pedantic " + shellWord(deb) + " 2>&1", d);
+    std::string tags;
+    for (std::size_t at = 0, end; at < lint.out.size(); at = end + 1) {
+      end = lint.out.find('\n', at);
+      if (end == std::string::npos) end = lint.out.size();
+      const std::string line = lint.out.substr(at, end - at);
+      if (line.size() > 2 && line[1] == ':' && line[2] == ' ') tags += line + "\n";
+    }
+    EXPECT_EQ(tags, "") << lint.out;
+    EXPECT_EQ(lint.status, 0) << lint.out;
+  }
+  expectInstalledGamePlays(d / "root/usr/games/aerostat", d);
+}
+
+// The manual page names every command and option --help lists, and every file the game keeps
+// in its data folder.
+TEST(Install, TheManualPageCoversEveryOptionCommandAndDataFile) {
+  if (!have("man")) GTEST_SKIP() << "man comes with man-db (scripts/setup.sh)";
+  TempDir d;
+  const fs::path page = fs::canonical(fs::path(kBuild) / "assets").parent_path() / "dist/aerostat.6";
+  auto man = runShell("MANWIDTH=1000 LC_ALL=C.UTF-8 man -E ascii -l " + shellWord(page), d);
+  ASSERT_EQ(man.status, 0) << man.err;
+  auto help = runShell(shellWord(AEROSTAT_BINARY) + " --help", d);
+  ASSERT_EQ(help.status, 0);
+  std::vector<std::string> names;
+  for (std::size_t at = help.out.find("--"); at != std::string::npos; at = help.out.find("--", at + 2)) {
+    std::size_t end = at + 2;
+    while (end < help.out.size() && (std::isalnum(static_cast<unsigned char>(help.out[end])) || help.out[end] == '-')) ++end;
+    if (end > at + 2) names.push_back(help.out.substr(at, end - at));
+  }
+  EXPECT_GT(names.size(), 20u) << help.out;
+  for (const char* command : {"prefs list", "prefs get", "prefs set", "notifications list", "progress show", "progress write",
+                              "sim", "sim campaign"})
+    names.push_back(command);
+  // What a launch, a run's end and a review leave in the folder.
+  auto run = runShell(shellWord(AEROSTAT_BINARY) + " --headless --seconds 1 --data-dir " + shellWord(d / "data"), d);
+  ASSERT_EQ(run.status, 0) << run.err;
+  for (const auto& e : fs::directory_iterator(d / "data")) names.push_back(e.path().filename().string());
+  for (const char* file : {"saveProgress", "review", "aerostat.log", "prefs.sqlite3", "notifications", "aerostat.lock"})
+    names.push_back(file);
+  for (const std::string& name : names) EXPECT_NE(man.out.find(name), std::string::npos) << name << " is not in the manual page";
 }

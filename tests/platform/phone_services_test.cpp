@@ -5,7 +5,11 @@
 
 #include <sys/stat.h>
 
+#include <gio/gio.h>
+
+#include <atomic>
 #include <chrono>
+#include <mutex>
 #include <cstdlib>
 #include <sstream>
 #include <filesystem>
@@ -317,6 +321,123 @@ TEST(DesktopNotificationsTest, WithoutASessionBusNoneIsStarted) {
     else ::unsetenv(s.name);
   }
   EXPECT_FALSE(std::filesystem::exists(marker)) << "a session bus was launched";
+}
+
+
+// A notification service of the test's own on a private bus: what the game's notification
+// carries as its desktop-entry hint, the name of the file the menu lists the game by.
+struct FakeNotificationService {
+  std::mutex mutex;
+  bool owned = false, notified = false;
+  std::string desktopEntry;
+};
+
+void fakeNotificationCall(GDBusConnection*, const gchar*, const gchar*, const gchar*, const gchar* method, GVariant* params,
+                          GDBusMethodInvocation* call, gpointer data) {
+  auto* service = static_cast<FakeNotificationService*>(data);
+  const std::string name = method;
+  if (name == "Notify") {
+    GVariant* hints = g_variant_get_child_value(params, 6);
+    GVariant* entry = g_variant_lookup_value(hints, "desktop-entry", G_VARIANT_TYPE_STRING);
+    {
+      std::lock_guard lock(service->mutex);
+      service->notified = true;
+      if (entry) service->desktopEntry = g_variant_get_string(entry, nullptr);
+    }
+    if (entry) g_variant_unref(entry);
+    g_variant_unref(hints);
+    g_dbus_method_invocation_return_value(call, g_variant_new("(u)", 1u));
+  } else if (name == "GetCapabilities") {
+    g_dbus_method_invocation_return_value(call, g_variant_new_parsed("(@as ['body'],)"));
+  } else if (name == "GetServerInformation") {
+    g_dbus_method_invocation_return_value(call, g_variant_new("(ssss)", "fake", "aerostat tests", "1", "1.2"));
+  } else {
+    g_dbus_method_invocation_return_value(call, nullptr);
+  }
+}
+
+TEST(DesktopNotificationsTest, NotificationsNameTheGamesDesktopEntry) {
+  if (std::system("command -v dbus-daemon >/dev/null") != 0) GTEST_SKIP() << "no dbus-daemon";
+  testing_support::TempDir dir;
+  const std::string address = "unix:path=" + (dir / "bus").string();
+  auto daemon = testing_support::runShell("dbus-daemon --session --address='" + address + "' --fork --print-pid", dir);
+  ASSERT_EQ(daemon.status, 0) << daemon.err;
+  const std::string daemonPid = daemon.out.substr(0, daemon.out.find('\n'));
+
+  FakeNotificationService service;
+  std::atomic<bool> stop{false};
+  std::thread server([&] {
+    GMainContext* context = g_main_context_new();
+    g_main_context_push_thread_default(context);
+    GDBusConnection* bus = g_dbus_connection_new_for_address_sync(
+        address.c_str(),
+        static_cast<GDBusConnectionFlags>(G_DBUS_CONNECTION_FLAGS_AUTHENTICATION_CLIENT | G_DBUS_CONNECTION_FLAGS_MESSAGE_BUS_CONNECTION),
+        nullptr, nullptr, nullptr);
+    GDBusNodeInfo* node = g_dbus_node_info_new_for_xml(
+        "<node><interface name='org.freedesktop.Notifications'>"
+        "<method name='Notify'><arg type='s' direction='in'/><arg type='u' direction='in'/><arg type='s' direction='in'/>"
+        "<arg type='s' direction='in'/><arg type='s' direction='in'/><arg type='as' direction='in'/>"
+        "<arg type='a{sv}' direction='in'/><arg type='i' direction='in'/><arg type='u' direction='out'/></method>"
+        "<method name='GetCapabilities'><arg type='as' direction='out'/></method>"
+        "<method name='GetServerInformation'><arg type='s' direction='out'/><arg type='s' direction='out'/>"
+        "<arg type='s' direction='out'/><arg type='s' direction='out'/></method>"
+        "<method name='CloseNotification'><arg type='u' direction='in'/></method>"
+        "</interface></node>",
+        nullptr);
+    static const GDBusInterfaceVTable vtable{fakeNotificationCall, nullptr, nullptr, {}};
+    guint owner = 0;
+    if (bus && node) {
+      g_dbus_connection_register_object(bus, "/org/freedesktop/Notifications", node->interfaces[0], &vtable, &service, nullptr,
+                                        nullptr);
+      owner = g_bus_own_name_on_connection(
+          bus, "org.freedesktop.Notifications", G_BUS_NAME_OWNER_FLAGS_NONE,
+          [](GDBusConnection*, const gchar*, gpointer data) {
+            auto* s = static_cast<FakeNotificationService*>(data);
+            std::lock_guard lock(s->mutex);
+            s->owned = true;
+          },
+          nullptr, &service, nullptr);
+    }
+    while (!stop) g_main_context_iteration(context, FALSE), std::this_thread::sleep_for(std::chrono::milliseconds(2));
+    if (owner) g_bus_unown_name(owner);
+    if (node) g_dbus_node_info_unref(node);
+    if (bus) {
+      g_dbus_connection_close_sync(bus, nullptr, nullptr);
+      g_object_unref(bus);
+    }
+    g_main_context_pop_thread_default(context);
+    g_main_context_unref(context);
+  });
+  auto wait = [&](auto done) {
+    for (int i = 0; i < 250; ++i) {
+      {
+        std::lock_guard lock(service.mutex);
+        if (done()) return;
+      }
+      std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    }
+  };
+  wait([&] { return service.owned; });
+
+  const char* before = std::getenv("DBUS_SESSION_BUS_ADDRESS");
+  const std::string saved = before ? before : "";
+  ::setenv("DBUS_SESSION_BUS_ADDRESS", address.c_str(), 1);
+  {
+    auto presenter = engine::makeDesktopNotificationPresenter(dir.path());
+    engine::ScheduledNotification n{1, "channel_id", note("Hello", kNoon)};
+    presenter->show(n, channel());
+    wait([&] { return service.notified; });
+  }
+  if (before) ::setenv("DBUS_SESSION_BUS_ADDRESS", saved.c_str(), 1);
+  else ::unsetenv("DBUS_SESSION_BUS_ADDRESS");
+  stop = true;
+  server.join();
+  testing_support::runShell("kill " + daemonPid, dir);
+
+  std::lock_guard lock(service.mutex);
+  ASSERT_TRUE(service.owned) << "the fake service did not get its name on the bus";
+  ASSERT_TRUE(service.notified);
+  EXPECT_EQ(service.desktopEntry, "io.aerostat.Aerostat") << "the desktop entry in dist/ is io.aerostat.Aerostat.desktop";
 }
 
 }  // namespace

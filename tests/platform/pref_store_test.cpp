@@ -741,7 +741,7 @@ TEST(PrefStoreTest, TwoProcessesCreatingTheStoreTogetherKeepBothValues) {
       if (children[i] == 0) {
         ::close(gate[1]);
         char byte;
-        (void)::read(gate[0], &byte, 1);  // returns when the parent closes the gate
+        if (::read(gate[0], &byte, 1) < 0) {}  // returns when the parent closes the gate
         PrefStore prefs(file);
         prefs.setInt("child" + std::to_string(i), i + 1);
         ::_exit(prefs.canSave() && prefs.getInt("child" + std::to_string(i)) == i + 1 ? 0 : 1);
