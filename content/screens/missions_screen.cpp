@@ -22,7 +22,8 @@ void buildMissionsBody(engine::World& w, GameObject& body) {
   display.shardImg = "ui/shard.svg";
   display.aiCoinImg = "ui/ai_coin.svg";
 
-  auto& header = ui::label(w, root, "LevelHeader", game::GoalDisplay::levelHeader(1), 64.f, ui::palette::gold);
+  auto& header = ui::label(w, root, "LevelHeader", game::GoalDisplay::levelHeader(1), 64.f, ui::palette::amber);
+  header.shadow = false;
   ui::rectOf(header.gameObject()).place({0.5f, 0.f}, {0.f, 50.f}, {kRowWidth, 90.f});
   display.levelTexts = &header;
 
@@ -49,7 +50,8 @@ void buildMissionsBody(engine::World& w, GameObject& body) {
   icon.getComponent<engine::Image>()->preserveAspect = true;
   icon.getComponent<engine::Image>()->raycastTarget = false;
   ui::rectOf(icon).place({0.f, 0.5f}, {400.f, 0.f}, {96.f, 96.f});
-  auto& amount = ui::label(w, reward, "CurrencyText", "", 64.f, ui::palette::gold);
+  auto& amount = ui::label(w, reward, "CurrencyText", "", 64.f, ui::palette::amber);
+  amount.shadow = false;
   amount.horizontal = engine::Label::Align::Start;
   ui::rectOf(amount.gameObject()).place({0.f, 0.5f}, {620.f, 0.f}, {320.f, 100.f});
   display.currencyImage = icon.getComponent<engine::Image>();

@@ -45,7 +45,8 @@ engine::Slider& levelBar(engine::World& w, GameObject& parent, int levels) {
   bar.wholeNumbers = true;
   bar.maxValue = static_cast<float>(levels);
   GameObject& fill = ui::image(w, track, "Fill", "", ui::palette::gold);
-  fill.getComponent<engine::Image>()->cornerRadius = 17.f;
+  // Squarer than the track's ends: one level of seven is a block, not a dot.
+  fill.getComponent<engine::Image>()->cornerRadius = 8.f;
   fill.getComponent<engine::Image>()->raycastTarget = false;
   bar.fillRect = &ui::rectOf(fill);
   // The steps between levels, so the bar reads as a count.
@@ -88,7 +89,7 @@ PanelParts panelCard(engine::World& w, GameObject& row, int index, const std::st
   p.button = &ui::button(w, card, name + "Button", "BUY", "ui/button_green.svg", nullptr);
   ui::rectOf(p.button->gameObject()).place({0.5f, 1.f}, {0.f, -80.f}, {250.f, 110.f});
   p.title = p.button->gameObject().transform.child(0)->getComponent<engine::Label>();
-  p.title->fontSize = 40.f;  // "Unlock at level 10" fits on two lines
+  p.title->fontSize = 34.f;  // BUY, UPGRADE, MAX and LEVEL 10 alike
   return p;
 }
 

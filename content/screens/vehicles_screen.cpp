@@ -84,15 +84,12 @@ void vehicleCard(engine::World& w, GameObject& grid, int id, const VehiclePrice&
     priceText = &amountWithIcon(w, priceRow, currencyIcon(price.currency), 42.f, 36.f);
   }
 
-  auto& button = ui::button(w, card, "VehicleButton_" + n, price.rewarded ? "Review gift" : "Buy",
+  auto& button = ui::button(w, card, "VehicleButton_" + n, price.rewarded ? "GIFT" : "BUY",
                             price.currency == 1 ? "ui/button_orange.svg" : "ui/button_green.svg", nullptr);
   ui::rectOf(button.gameObject()).place({0.5f, 1.f}, {0.f, -46.f}, {300.f, 76.f});
   Label& caption = *button.gameObject().transform.child(0)->getComponent<Label>();
-  caption.fontSize = 40.f;
-  if (price.rewarded) {
-    caption.fontSize = 34.f;
-    button.interactable = false;  // until the review unlocks it
-  }
+  caption.fontSize = 36.f;  // BUY, EQUIP and EQUIPPED alike, the longest with room to spare
+  if (price.rewarded) button.interactable = false;  // until the review unlocks it
 
   auto& handler = card.addComponent<game::csVehiclePurchaseHandler>();
   handler.objcsVehiclePurchaseManager = &manager;

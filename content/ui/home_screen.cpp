@@ -94,7 +94,7 @@ void TutorialOffer::answer() {
 
 namespace {
 
-constexpr float kMenuButtonCaption = 42.f;
+constexpr float kMenuButtonCaption = 40.f;
 
 /// Each panel with the menu button that opens it (left or right column of the menu).
 struct PanelEntry {
@@ -169,23 +169,23 @@ GameObject& tutorialOffer(engine::World& w, GameObject& parent, TutorialOffer& o
   ui::rectOf(captain).place({0.f, 1.f}, {125.f, -140.f}, {kCaptainArtWidth * 0.7f, kCaptainArtHeight * 0.7f});
   auto& title = ui::label(w, card, "Title", "New to ballooning?", 40.f, ui::palette::ink);
   title.shadow = false;
-  ui::rectOf(title.gameObject()).place({0.f, 0.f}, {440.f, 100.f}, {460.f, 64.f});
+  ui::rectOf(title.gameObject()).place({0.f, 0.f}, {425.f, 100.f}, {460.f, 64.f});
   auto& text = ui::label(w, card, "Text", "Captain Wren shows you\nhow to fly in a minute.", 34.f, ui::palette::ink);
   text.shadow = false;
   text.bold = false;
-  ui::rectOf(text.gameObject()).place({0.f, 0.f}, {440.f, 190.f}, {460.f, 100.f});
+  ui::rectOf(text.gameObject()).place({0.f, 0.f}, {425.f, 190.f}, {460.f, 100.f});
   engine::Ref<TutorialOffer> offerRef(&offer);
   auto answered = [offerRef] {
     if (auto* o = offerRef.get()) o->answer();
   };
   auto& take = ui::button(w, card, "TutorialOfferButton", "SHOW ME", "ui/button_green.svg", nullptr);
-  ui::rectOf(take.gameObject()).place({1.f, 0.f}, {-150.f, 95.f}, {250.f, 100.f});
-  take.gameObject().transform.child(0)->getComponent<engine::Label>()->fontSize = 40.f;
+  ui::rectOf(take.gameObject()).place({1.f, 0.f}, {-165.f, 95.f}, {290.f, 100.f});
+  take.gameObject().transform.child(0)->getComponent<engine::Label>()->fontSize = 34.f;
   if (loader) bindLoader(take, *loader, &game::TutorialSceneLoader::LoadTutorialScene);
   take.addListener(answered);
   auto& decline = ui::plainButton(w, card, "TutorialOfferDecline", "NO THANKS", answered);
-  ui::rectOf(decline.gameObject()).place({1.f, 0.f}, {-150.f, 210.f}, {250.f, 100.f});
-  decline.gameObject().transform.child(0)->getComponent<engine::Label>()->fontSize = 36.f;
+  ui::rectOf(decline.gameObject()).place({1.f, 0.f}, {-165.f, 210.f}, {290.f, 100.f});
+  decline.gameObject().transform.child(0)->getComponent<engine::Label>()->fontSize = 34.f;
   offer.offer = &card;
   card.setActive(false);  // until the offer knows the player has not answered it yet
   return card;
@@ -264,8 +264,14 @@ GameObject& buildHomeScreen(engine::World& w, const HomeScreenLinks& links) {
   });
   ui::rectOf(play.gameObject()).place({0.5f, 1.f}, {0.f, -250.f}, {520.f, 170.f});
   // The touch prompt names the controls of the device in play.
-  auto& hint = ui::label(w, master, "Hint", engine::controlsHint(engine::InputDevice::Touch), 44.f, ui::palette::cream);
-  ui::rectOf(hint.gameObject()).place({0.5f, 1.f}, {0.f, -110.f}, {1200.f, 70.f});
+  // On a plate of its own, so it reads over bright sky and green hills alike, and right of
+  // the balloon's column so it never runs over the balloon.
+  GameObject& hintPlate = ui::image(w, master, "HintPlate", "", ui::palette::plate);
+  hintPlate.getComponent<engine::Image>()->raycastTarget = false;
+  hintPlate.getComponent<engine::Image>()->cornerRadius = 38.f;
+  ui::rectOf(hintPlate).place({0.5f, 1.f}, {160.f, -110.f}, {1000.f, 76.f});
+  auto& hint = ui::label(w, hintPlate, "Hint", engine::controlsHint(engine::InputDevice::Touch), 40.f, ui::palette::cream);
+  hint.shadow = false;
   hint.gameObject().addComponent<ControlsHint>().hint = &hint;
   auto& pulse = manager.addComponent<game::csTextAnimation>();
   pulse.touchTxt = &hint.gameObject();
@@ -284,8 +290,12 @@ GameObject& buildHomeScreen(engine::World& w, const HomeScreenLinks& links) {
   balance(w, master, "CoinBalance", "ui/coin.svg", 0, 70.f);
   balance(w, master, "AICoinBalance", "ui/ai_coin.svg", 1, 170.f);
   balance(w, master, "ShardBalance", "ui/shard.svg", 2, 270.f);
-  auto& level = ui::label(w, master, "LevelText", "Level: 1", 52.f, ui::palette::gold);
-  ui::rectOf(level.gameObject()).place({1.f, 0.f}, {-200.f, 370.f}, {300.f, 70.f});
+  GameObject& levelPlate = ui::image(w, master, "LevelPlate", "", ui::palette::plate);
+  levelPlate.getComponent<engine::Image>()->raycastTarget = false;
+  levelPlate.getComponent<engine::Image>()->cornerRadius = 35.f;
+  ui::rectOf(levelPlate).place({1.f, 0.f}, {-200.f, 370.f}, {280.f, 70.f});
+  auto& level = ui::label(w, levelPlate, "LevelText", "Level: 1", 46.f, ui::palette::gold);
+  level.shadow = false;
   master.addComponent<game::csLoadLevel>().txtCurrentLevel = &level;
 
   const Vec2 left{0.f, 0.f}, right{1.f, 0.f};

@@ -14,6 +14,10 @@ namespace palette {
 inline constexpr engine::Color ink = engine::Color::rgb(38, 46, 78);
 inline constexpr engine::Color cream = engine::Color::rgb(255, 250, 240);
 inline constexpr engine::Color gold = engine::Color::rgb(255, 204, 77);
+/// Gold for text on cream and white, where the bright gold does not read.
+inline constexpr engine::Color amber = engine::Color::rgb(150, 84, 0);
+/// Behind text drawn over the sky and hills, which may be bright or dark.
+inline constexpr engine::Color plate = engine::Color::rgb(20, 28, 56, 210);
 inline constexpr engine::Color dim = engine::Color::rgb(10, 16, 40, 140);
 }  // namespace palette
 

@@ -77,8 +77,7 @@ void csVehiclePurchaseHandler::updateButton() {
   if (!isRewarded)
     if (engine::GameObject* price = coinValueobj.get()) price->setActive(false);
   if (engine::Label* title = buttonTitle.get()) {
-    title->fontSize = 50.f;
-    title->text = isActive == 1 ? "Equipped" : "Equip";
+    title->text = isActive == 1 ? "EQUIPPED" : "EQUIP";
   }
 }
 

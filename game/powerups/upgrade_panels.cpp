@@ -8,10 +8,7 @@ namespace game {
 
 void UpgradePanel::onEnable() {
   locked_ = false;
-  if (showLocked()) {
-    showEffects();  // what the first level will give
-    return;
-  }
+  if (showLocked()) return;
   UpgradeStats* s = stats();
   if (!s) return;
   level() = s->level();
@@ -34,13 +31,13 @@ void UpgradePanel::updateButton() {
   if (!s) return;
   upgradeCost = s->nextCost(level());
   if (upgradeCost == -1) {
-    lock("Max");
+    lock("MAX");
   } else {
     // A panel that was locked when last shown works again (the player levelled up meanwhile).
     if (engine::Button* b = purchaseButton.get()) b->interactable = true;
     if (engine::GameObject* price = coinValueobj.get()) price->setActive(true);
     if (level() > 0)
-      if (engine::Label* t = buttonTitle.get()) t->text = "Upgrade";
+      if (engine::Label* t = buttonTitle.get()) t->text = "UPGRADE";
   }
   if (engine::Label* l = txtUpgradeCost.get()) l->text = std::to_string(upgradeCost);
   showEffects();
@@ -88,7 +85,10 @@ bool csHandleCoinDoublerUpdate::showLocked() {
   const engine::PrefStore* store = world().services().prefs;
   const std::int32_t playerLevel = store ? keys::read(*store, keys::PlayerLevel) : keys::PlayerLevel.fallback;
   if (playerLevel >= unlockLevel) return false;
-  lock("Unlock at level " + std::to_string(unlockLevel));
+  // The button says when in a word; the line above it says what.
+  lock("LEVEL " + std::to_string(unlockLevel));
+  showEffects();
+  if (engine::Label* next = txtEffectNext.get()) next->text = "From level " + std::to_string(unlockLevel);
   return true;
 }
 

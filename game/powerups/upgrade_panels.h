@@ -42,11 +42,11 @@ class UpgradePanel : public engine::Component {
   virtual bool showLocked() { return false; }
 
   void lock(const std::string& title);
+  void showEffects();
 
  private:
   void updateButton();
   bool locked_ = false;
-  void showEffects();
   std::string describe(std::int32_t effect) const;
 };
 

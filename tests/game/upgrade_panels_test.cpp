@@ -67,7 +67,7 @@ TEST_F(UpgradeScreen, MagnetIsBoughtOnlyOnceTheBalancePaysForIt) {
   EXPECT_EQ(paid.objcsCoinMagnetStats->coinMagnetLvl, 1);
   EXPECT_EQ(stored("CoinMagnetLvl"), 1);
   EXPECT_EQ(paid.lvlSlider->value(), 1.f);
-  EXPECT_EQ(text(paid.buttonTitle), "Upgrade");
+  EXPECT_EQ(text(paid.buttonTitle), "UPGRADE");
   EXPECT_EQ(text(paid.txtUpgradeCost), "400");
   EXPECT_EQ(text(paid.txtEffectNow), "Now: 7 s");
   EXPECT_EQ(text(paid.txtEffectNext), "Next: 9 s");
@@ -110,7 +110,7 @@ TEST_F(UpgradeScreen, EveryPanelAtItsTopLevelShowsMaxAndSellsNothing) {
     for (UpgradePanel* x : world().find("PowerUpsBody")->getComponents<UpgradePanel>())
       if (x->purchaseButton->gameObject().name() == c.button) p = x;
     ASSERT_NE(p, nullptr);
-    EXPECT_EQ(text(p->buttonTitle), "Max");
+    EXPECT_EQ(text(p->buttonTitle), "MAX");
     EXPECT_FALSE(p->purchaseButton->interactable);
     EXPECT_FALSE(p->coinValueobj->activeSelf());
     EXPECT_EQ(text(p->txtUpgradeCost), "-1");
@@ -133,7 +133,7 @@ TEST_F(UpgradeScreen, BarrierHasOneLevelForTenThousand) {
   press("BarrierButton");
   EXPECT_EQ(coins(), 0);
   EXPECT_EQ(stored("PlayerBarrierLvl"), 1);
-  EXPECT_EQ(text(barrier.buttonTitle), "Max");
+  EXPECT_EQ(text(barrier.buttonTitle), "MAX");
   EXPECT_FALSE(barrier.purchaseButton->interactable);
   EXPECT_FALSE(barrier.coinValueobj->activeSelf());
 }
@@ -147,7 +147,8 @@ TEST_F(UpgradeScreen, DoublerIsLockedBelowItsPlayerLevel) {
   ASSERT_GT(unlock, 1);
   open(5000, unlock - 1);
   auto& locked = panel<game::csHandleCoinDoublerUpdate>();
-  EXPECT_EQ(text(locked.buttonTitle), "Unlock at level " + std::to_string(unlock));
+  EXPECT_EQ(text(locked.buttonTitle), "LEVEL " + std::to_string(unlock));
+  EXPECT_EQ(text(locked.txtEffectNext), "From level " + std::to_string(unlock));
   EXPECT_FALSE(locked.purchaseButton->interactable);
   EXPECT_FALSE(locked.coinValueobj->activeSelf());
   EXPECT_EQ(locked.lvlSlider->value(), 0.f) << "no bar update while locked";

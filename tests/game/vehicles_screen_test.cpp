@@ -44,8 +44,8 @@ class VehiclesScreen : public testing_support::GameFixture {
 TEST_F(VehiclesScreen, AFreshInstallOwnsAndFliesTheFirstVehicleOnly) {
   open();
   EXPECT_EQ(prefs().getInt("Vehicle_0", 0), 1) << "stored once the screen was made";
-  EXPECT_EQ(caption(0), "Equipped");
-  EXPECT_FLOAT_EQ(card(0).buttonTitle->fontSize, 50.f);
+  EXPECT_EQ(caption(0), "EQUIPPED");
+  EXPECT_FLOAT_EQ(card(0).buttonTitle->fontSize, card(1).buttonTitle->fontSize);
   EXPECT_FALSE(priceShows(0));
   const auto& prices = content::vehiclePrices();
   ASSERT_EQ(prices.size(), content::vehicleTemplates().size()) << "a card for every vehicle the balloon can wear";
@@ -79,7 +79,7 @@ TEST_F(VehiclesScreen, ABuyNeedsTheWholePriceAndUnlocksWithoutEquipping) {
     EXPECT_EQ(prefs().getInt(c.balanceKey, -1), c.bought ? c.balance - price : c.balance);
     EXPECT_EQ(prefs().getInt(key, 0), c.bought ? 1 : 0);
     EXPECT_EQ(priceShows(c.vehicle), !c.bought);
-    EXPECT_EQ(caption(c.vehicle), c.bought ? "Equip" : "Buy");
+    EXPECT_EQ(caption(c.vehicle), c.bought ? "EQUIP" : "BUY");
     EXPECT_EQ(prefs().getInt("ActiveVehicle", 0), 0) << "buying does not equip";
   }
 }
@@ -91,15 +91,15 @@ TEST_F(VehiclesScreen, EquippingReachesEveryCardWithinSixFramesAndTheNextRun) {
   frames(10);
   card(2).HandleButtonClick();
   EXPECT_EQ(prefs().getInt("ActiveVehicle", -1), 2);
-  EXPECT_EQ(caption(2), "Equip") << "the card learns it at its next resynchronisation";
+  EXPECT_EQ(caption(2), "EQUIP") << "the card learns it at its next resynchronisation";
   int waited = 0;
-  while ((caption(2) != "Equipped" || caption(0) != "Equip") && waited < 20) {
+  while ((caption(2) != "EQUIPPED" || caption(0) != "EQUIP") && waited < 20) {
     frames(1);
     ++waited;
   }
   EXPECT_LE(waited, csVehiclePurchaseHandler::kResyncFrames);
-  EXPECT_EQ(caption(2), "Equipped");
-  EXPECT_EQ(caption(0), "Equip");
+  EXPECT_EQ(caption(2), "EQUIPPED");
+  EXPECT_EQ(caption(0), "EQUIP");
 
   pressCard(2);
   frames(10);
@@ -157,9 +157,9 @@ TEST_F(VehiclesScreen, TheReviewVehicleCannotBeBoughtAndOpensOnceItsKeyIsSet) {
 
   prefs().setInt("Vehicle_" + std::to_string(id), 1);  // the review's reward
   frames(10);
-  EXPECT_NE(caption(id), "Equip") << "the screen learns it the next time it is made";
+  EXPECT_NE(caption(id), "EQUIP") << "the screen learns it the next time it is made";
   open();
-  EXPECT_EQ(caption(id), "Equip");
+  EXPECT_EQ(caption(id), "EQUIP");
   EXPECT_TRUE(card(id).purchaseButton->interactable);
   EXPECT_TRUE(priceShows(id)) << "its way of winning stays on the card";
   pressCard(id);
@@ -179,10 +179,10 @@ TEST_F(VehiclesScreen, AnEditedStoreNeitherPaysNorCrashes) {
     pressCard(2);
     frames(8);
     EXPECT_EQ(prefs().getInt("Vehicle_2", 0), c.value == 7 ? 7 : 0) << "a broken flag is not a purchase";
-    EXPECT_EQ(caption(2), "Buy");
+    EXPECT_EQ(caption(2), "BUY");
     bool outOfRange = std::string(c.key) == "ActiveVehicle";
     if (outOfRange) {
-      EXPECT_EQ(caption(0), "Equipped") << "the screen names the vehicle the run flies";
+      EXPECT_EQ(caption(0), "EQUIPPED") << "the screen names the vehicle the run flies";
     }
   }
 }
