@@ -109,7 +109,7 @@ void csVehiclePurchaseHandler::HandleButtonClick() {
   if (unlockState == 1) {
     if (isActive != 1 && m) m->setActiveVehicle(vehicleID);
   } else if (!isRewarded && buy()) {
-    // Bought: the card shows "Equip" at once, so the next press equips rather than pays again.
+    // Bought: the card shows "EQUIP" at once, so the next press equips rather than pays again.
     unlockState = 1;
   }
   updateButton();

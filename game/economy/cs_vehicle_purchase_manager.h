@@ -29,7 +29,7 @@ class csVehiclePurchaseManager : public engine::Component {
   std::int32_t getActiveVehicle() const { return activeVehicleID; }
 };
 
-/// One vehicle's card: its price until bought, then "Equip" or "Equipped". It learns of
+/// One vehicle's card: its price until bought, then "EQUIP" or "EQUIPPED". It learns of
 /// changes made by other cards every 6 frames.
 class csVehiclePurchaseHandler : public engine::Component {
  public:

@@ -18,7 +18,7 @@ class UpgradeStats : public engine::Component {
   void awake() override;
 
   std::int32_t maxLevel() const { return static_cast<std::int32_t>(costList.size()); }
-  /// -1 once no further upgrade exists (the panels show "Max").
+  /// -1 once no further upgrade exists (the panels show "MAX").
   std::int32_t nextCost(std::int32_t lvl) const;
   /// 0 at level 0; a level past the table reads as its top level.
   std::int32_t effect(std::int32_t lvl) const;
