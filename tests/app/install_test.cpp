@@ -160,9 +160,12 @@ TEST(Install, TheDebianPackageDeclaresItsDependenciesAndItsGamePlays) {
     EXPECT_EQ(file.out.find("not stripped"), std::string::npos) << file.out;
   }
 
-  // Every tag lintian has, to the pedantic and informational ones (hardening among them).
+  // Every tag lintian has, to the pedantic and informational ones (hardening among them). The
+  // sanitizer build leaves fortify out (the sanitizers check those calls themselves), and no
+  // package is made from it but this test's.
   if (have("lintian")) {
-    auto lint = runShell("lintian --pedantic --display-info --fail-on error,warning,info,pedantic " + shellWord(deb) + " 2>&1", d);
+    const std::string suppress = AEROSTAT_SANITIZED ? "--suppress-tags hardening-no-fortify-functions " : "";
+    auto lint = runShell("lintian --pedantic --display-info --fail-on error,warning,info,pedantic " + suppress + shellWord(deb) + " 2>&1", d);
     std::string tags;
     for (std::size_t at = 0, end; at < lint.out.size(); at = end + 1) {
       end = lint.out.find('\n', at);
