@@ -52,8 +52,10 @@ constexpr const char* kForeignSchema =
 constexpr const char* kColumns = "SELECT group_concat(name, ',') FROM pragma_table_info('prefs')";
 constexpr const char* kOurColumns = "key,kind,value";
 
-// Long enough for the support tool to wait out the game's own commits.
-constexpr int kBusyTimeoutMs = 1000;
+// Long enough for the support tool to wait out the game's own commits, and for a second
+// start on a slow, busy machine to wait out the first one's making of the file (a second
+// was seen to fall short).
+constexpr int kBusyTimeoutMs = 5000;
 
 const char* kindText(PrefStore::Kind kind) {
   switch (kind) {

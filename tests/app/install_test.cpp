@@ -55,9 +55,10 @@ void expectInstalledGamePlays(const fs::path& program, const TempDir& d) {
   auto headless = runShell(shellWord(program) + " --headless --seconds 3 --data-dir " + shellWord(d / "data"), d);
   ASSERT_EQ(headless.status, 0) << headless.err;
   EXPECT_NE(headless.out.find("\"scene\":"), std::string::npos) << headless.out;
-  if (!have("xvfb-run")) GTEST_SKIP() << "xvfb-run is not installed";
-  auto window = runShell("ASAN_OPTIONS=detect_leaks=0 SDL_AUDIODRIVER=dummy xvfb-run -a -s '-screen 0 640x360x24' " +
-                             shellWord(program) + " --width 640 --height 360 --quit-after 1 --data-dir " + shellWord(d / "data") +
+  if (!testing_support::VirtualDisplay::installed()) GTEST_SKIP() << "Xvfb is not installed";
+  testing_support::VirtualDisplay x(640, 360);
+  ASSERT_FALSE(x.name().empty()) << "the virtual X server did not start";
+  auto window = runShell(x.prefix() + shellWord(program) + " --width 640 --height 360 --quit-after 1 --data-dir " + shellWord(d / "data") +
                              " --screenshot " + shellWord(d / "shot.png"),
                          d);
   ASSERT_EQ(window.status, 0) << window.err;

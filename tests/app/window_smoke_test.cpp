@@ -11,19 +11,20 @@
 using testing_support::aerostat;
 using testing_support::runShell;
 using testing_support::TempDir;
+using testing_support::VirtualDisplay;
 using testing_support::writeFile;
 
 // The real window under a virtual X server: boot, click PLAY, take a picture.
 TEST(WindowSmoke, ClickStartsARunAndTheScreenshotShowsTheScene) {
-  if (std::system("command -v xvfb-run >/dev/null 2>&1") != 0) GTEST_SKIP() << "xvfb-run is not installed";
+  if (!VirtualDisplay::installed()) GTEST_SKIP() << "Xvfb is not installed";
+  VirtualDisplay x(1280, 720);
+  ASSERT_FALSE(x.name().empty()) << "the virtual X server did not start";
   TempDir d;
   // PLAY sits at the bottom centre of the home screen (1280x720 window). Each scene's cover may
   // stay shut for up to a second while its pictures are made (on a loaded machine it does),
   // and a press under it reaches nothing: the presses leave that second after each switch.
   writeFile(d / "click.txt", "2.7 press AgreeButton\n4.5 press StartButton\n5.0 down 400 360\n");
-  // The X libraries leave a few allocations behind at exit that are not ours to free; the
-  // renderer's own leaks are checked in-process by its tests.
-  std::string cmd = "ASAN_OPTIONS=detect_leaks=0 SDL_AUDIODRIVER=dummy xvfb-run -a -s '-screen 0 1280x720x24' " + aerostat() +
+  std::string cmd = x.prefix() + aerostat() +
                     " --data-dir '" + (d / "data").string() + "' --touch-script '" + (d / "click.txt").string() +
                     "' --screenshot '" + (d / "shot.png").string() + "' --quit-after 6 --state-out '" +
                     (d / "state.json").string() + "'";
@@ -49,11 +50,13 @@ TEST(WindowSmoke, ClickStartsARunAndTheScreenshotShowsTheScene) {
 // Escape on the home screen, then QUIT: the window closes and the program ends with status 0
 // long before its time is up.
 TEST(WindowSmoke, ExitPopupConfirmClosesTheWindow) {
-  if (std::system("command -v xvfb-run >/dev/null 2>&1") != 0) GTEST_SKIP() << "xvfb-run is not installed";
+  if (!VirtualDisplay::installed()) GTEST_SKIP() << "Xvfb is not installed";
+  VirtualDisplay x(1280, 720);
+  ASSERT_FALSE(x.name().empty()) << "the virtual X server did not start";
   TempDir d;
   // As above: a second after each switch for the cover to open.
   writeFile(d / "quit.txt", "2.7 press AgreeButton\n4.5 back\n5.5 press ExitConfirmButton\n");
-  std::string cmd = "ASAN_OPTIONS=detect_leaks=0 SDL_AUDIODRIVER=dummy xvfb-run -a -s '-screen 0 1280x720x24' " + aerostat() +
+  std::string cmd = x.prefix() + aerostat() +
                     " --data-dir '" + (d / "data").string() + "' --touch-script '" + (d / "quit.txt").string() +
                     "' --quit-after 60 --state-out '" + (d / "state.json").string() + "'";
   auto r = runShell(cmd, d);
@@ -68,9 +71,11 @@ TEST(WindowSmoke, ExitPopupConfirmClosesTheWindow) {
 
 // The costs of a short windowed run land in the file, and they add up.
 TEST(WindowSmoke, FrameStatsRecordTheFirstFrameTheFrameTimesAndTheMemory) {
-  if (std::system("command -v xvfb-run >/dev/null 2>&1") != 0) GTEST_SKIP() << "xvfb-run is not installed";
+  if (!VirtualDisplay::installed()) GTEST_SKIP() << "Xvfb is not installed";
+  VirtualDisplay x(640, 360);
+  ASSERT_FALSE(x.name().empty()) << "the virtual X server did not start";
   TempDir d;
-  std::string cmd = "ASAN_OPTIONS=detect_leaks=0 SDL_AUDIODRIVER=dummy xvfb-run -a -s '-screen 0 640x360x24' " + aerostat() +
+  std::string cmd = x.prefix() + aerostat() +
                     " --width 640 --height 360 --data-dir '" + (d / "data").string() + "' --quit-after 2 --frame-stats '" +
                     (d / "stats" / "run.json").string() + "'";
   auto r = runShell(cmd, d);
@@ -95,7 +100,7 @@ TEST(WindowSmoke, FrameStatsRecordTheFirstFrameTheFrameTimesAndTheMemory) {
   EXPECT_GT(number(&*v, "cpuPercent"), 0.0) << text;
 
   // A file that cannot be written is said so, and the run ends with status 1.
-  auto bad = runShell("ASAN_OPTIONS=detect_leaks=0 SDL_AUDIODRIVER=dummy xvfb-run -a -s '-screen 0 640x360x24' " + aerostat() +
+  auto bad = runShell(x.prefix() + aerostat() +
                           " --width 640 --height 360 --data-dir '" + (d / "data").string() +
                           "' --quit-after 0.5 --frame-stats /proc/nowhere/run.json",
                       d);

@@ -269,8 +269,7 @@ TEST(SdlAudioDevice, OpensOnTheDummyDriverOrDeclines) {
   // A short one-shot ends on its own (the dummy driver consumes audio in real time).
   const auto blip = device->createVoice();
   device->play(blip, tone(0.05f, "blip"), 1.f, 1.f, false);
-  for (int waited = 0; waited < 5000 && device->isPlaying(blip); waited += 10) SDL_Delay(10);
-  EXPECT_FALSE(device->isPlaying(blip));
+  EXPECT_TRUE(testing_support::waitUntil([&] { return !device->isPlaying(blip); }));
 
   for (AudioDevice::Voice unknown : {0, 777}) {
     device->play(unknown, music, 1.f, 1.f, false);
@@ -386,13 +385,20 @@ TEST(SdlAudioDevice, VoicesAtFullScaleTogetherStayUnderTheCeiling) {
     return ClipPtr(clip);
   };
   const ClipPtr clips[] = {square(50, "a"), square(50, "b"), square(73, "c")};
+  // The driver writes silence from the moment it opens, as fast as it can: only what it writes
+  // after the voices start can hold them. A loaded machine may feed it slowly, so the wait is long.
+  auto written = [&] {
+    std::error_code error;
+    const auto size = std::filesystem::file_size(file, error);
+    return error ? std::uintmax_t{0} : size;
+  };
   std::vector<AudioDevice::Voice> voices;
   for (const ClipPtr& c : clips) {
     voices.push_back(device->createVoice());
     device->play(voices.back(), c, 1.f, 1.f, true);
   }
-  for (int waited = 0; waited < 3000 && (!std::filesystem::exists(file) || std::filesystem::file_size(file) < 88200); waited += 10)
-    SDL_Delay(10);
+  const std::uintmax_t before = written();
+  testing_support::waitUntil([&] { return written() >= before + 88200; });
   device.reset();
   std::ifstream in(file, std::ios::binary);
   std::vector<std::int16_t> out;

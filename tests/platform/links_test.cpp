@@ -3,15 +3,14 @@
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
-#include <chrono>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
 #include <string>
-#include <thread>
 
 #include "platform/core/display.h"
 #include "platform/desktop/system_link_opener.h"
+#include "tests/support/process.h"
 
 namespace engine {
 namespace {
@@ -84,12 +83,12 @@ class SystemLinkOpenerTest : public ::testing::Test {
   }
   void TearDown() override { std::filesystem::remove_all(dir_); }
 
-  /// Waits (bounded) until every opener has been collected.
+  /// Waits (bounded, long enough for a loaded machine) until every opener has been collected.
   static void waitForAll(SystemLinkOpener& opener) {
-    for (int i = 0; i < 500 && opener.running() > 0; ++i) {
-      std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    testing_support::waitUntil([&] {
       opener.reap();
-    }
+      return opener.running() == 0;
+    });
   }
   std::filesystem::path dir_;
 };
