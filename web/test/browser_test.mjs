@@ -76,7 +76,7 @@ async function phone() {
   const { server, url } = await serve();
   const browser = await Browser.launch();
   try {
-    const page = await browser.newPage();
+    let page = await browser.newPage();
     await page.emulatePhone(390, 844, 2, true);
     const loadStart = Date.now();
     await page.goto(url + "index.html?nosw");
@@ -121,10 +121,24 @@ async function phone() {
     const banked = (await probe(page)).totalCoins;
     await page.until("aerostatProbe().runCoins > 0", 120000, "coins taken in a run");
     check(true, "coins rise in a run");
+    // From here IndexedDB never gets the data folder: the bank must outlive the tab by itself.
+    await page.eval("(FS.syncfs = () => {}, true)");
     await page.until(`aerostatProbe().totalCoins > ${banked}`, 180000, "the run's coins banked");
     const total = (await probe(page)).totalCoins;
     check(total > banked, `the run's coins are banked (${banked} -> ${total})`);
-    await page.eval("aerostatStored()");
+
+    // The tab is killed right after the commit, before any IndexedDB sync could hold it.
+    const errors = page.errors;
+    await page.close();
+    await sleep(300);
+    page = await browser.newPage();
+    await page.emulatePhone(390, 844, 2, true);
+    await page.goto(url + "index.html?nosw");
+    await started(page);
+    const afterKill = (await probe(page)).totalCoins;
+    check(afterKill >= total, `a tab killed before IndexedDB stored the bank keeps the coins (${total} -> ${afterKill})`);
+    check(await page.eval("aerostatStored().then(() => localStorage.getItem('aerostat-journal') === null)"),
+          "the journal is dropped once IndexedDB holds what it kept");
 
     // A second tab of the same site waits; it must not start a game that saves over this one.
     const second = await browser.newPage();
@@ -145,8 +159,9 @@ async function phone() {
       await sleep(3000);
       writeFileSync(join(screenshots, "web-844x390-home.png"), await page.screenshot());
     }
-    if (page.errors.length) console.log(page.errors.join("\n"));
-    check(page.errors.length === 0, "no uncaught error in the page");
+    errors.push(...page.errors);
+    if (errors.length) console.log(errors.join("\n"));
+    check(errors.length === 0, "no uncaught error in the page");
   } finally {
     await browser.close();
     server.kill();
