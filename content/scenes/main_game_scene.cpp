@@ -146,13 +146,20 @@ void buildMainGameScene(engine::World& w) {
 
   // The score and the best, shown from the start so the home screen shows the record too;
   // the home screen captions them in the room left of them.
+  // On a plate, as white and gold do not read over a noon or snow sky; it ends above the
+  // mission reminder.
   GameObject& scoreBoard = ui::group(w, canvas, "ScoreBoard");
-  auto& scoreLabel = ui::label(w, scoreBoard, "ScoreText", "0m", 84.f);
+  GameObject& scorePlate = ui::textPlate(w, scoreBoard, "ScorePlate", {0.f, 0.f}, {428.f, 107.f}, {424.f, 170.f});
+  auto& scoreLabel = ui::label(w, scorePlate, "ScoreText", "0m", 84.f);
   scoreLabel.horizontal = engine::Label::Align::Start;
-  ui::rectOf(scoreLabel.gameObject()).place({0.f, 0.f}, {510.f, 80.f}, {560.f, 110.f});
-  auto& bestLabel = ui::label(w, scoreBoard, "HighScoreText", "0m", 44.f, ui::palette::gold);
+  ui::rectOf(scoreLabel.gameObject()).place({0.f, 0.f}, {294.f, 58.f}, {560.f, 110.f});
+  auto& bestLabel = ui::label(w, scorePlate, "HighScoreText", "0m", 44.f, ui::palette::gold);
   bestLabel.horizontal = engine::Label::Align::Start;
-  ui::rectOf(bestLabel.gameObject()).place({0.f, 0.f}, {510.f, 160.f}, {560.f, 60.f});
+  ui::rectOf(bestLabel.gameObject()).place({0.f, 0.f}, {294.f, 138.f}, {560.f, 60.f});
+  // As wide as the figures, so the menu's title keeps clear of it on an upright screen.
+  auto& fit = scorePlate.addComponent<ui::PlateFit>();
+  fit.lines = {&scoreLabel, &bestLabel};
+  fit.left = 216.f;
   score.objStateManager = &state;
   score.scoreText = &scoreLabel;
   score.highScoreText = &bestLabel;
@@ -165,14 +172,15 @@ void buildMainGameScene(engine::World& w) {
   });
   ui::rectOf(pauseButton.gameObject()).place({1.f, 0.f}, {-110.f, 110.f}, {130.f, 130.f});
 
-  // The run's coins, top right beside the pause button.
-  GameObject& coinPanel = ui::image(w, hud, "CoinPanel", "ui/coin.svg");
+  // The run's coins, top right beside the pause button, on a plate that stops short of it.
+  GameObject& coinPlate = ui::textPlate(w, hud, "CoinPlate", {1.f, 0.f}, {-410.f, 110.f}, {430.f, 110.f});
+  GameObject& coinPanel = ui::image(w, coinPlate, "CoinPanel", "ui/coin.svg");
   coinPanel.getComponent<engine::Image>()->preserveAspect = true;
   coinPanel.getComponent<engine::Image>()->raycastTarget = false;
-  ui::rectOf(coinPanel).place({1.f, 0.f}, {-560.f, 110.f}, {90.f, 90.f});
-  auto& coinLabel = ui::label(w, coinPanel, "CoinText", "0", 72.f);
+  ui::rectOf(coinPanel).place({0.f, 0.f}, {65.f, 55.f}, {90.f, 90.f});
+  auto& coinLabel = ui::label(w, coinPlate, "CoinText", "0", 72.f);
   coinLabel.horizontal = engine::Label::Align::Start;
-  ui::rectOf(coinLabel.gameObject()).place({1.f, 0.5f}, {175.f, 0.f}, {300.f, 100.f});
+  ui::rectOf(coinLabel.gameObject()).place({0.f, 0.f}, {285.f, 55.f}, {300.f, 100.f});
 
   // A small panel shows the AI-coin balance for a moment after one is taken.
   GameObject& aiPanel = ui::image(w, hud, "AICoinPanel", "ui/panel.svg");

@@ -266,10 +266,7 @@ GameObject& buildHomeScreen(engine::World& w, const HomeScreenLinks& links) {
   // The touch prompt names the controls of the device in play.
   // On a plate of its own, so it reads over bright sky and green hills alike, and right of
   // the balloon's column so it never runs over the balloon.
-  GameObject& hintPlate = ui::image(w, master, "HintPlate", "", ui::palette::plate);
-  hintPlate.getComponent<engine::Image>()->raycastTarget = false;
-  hintPlate.getComponent<engine::Image>()->cornerRadius = 38.f;
-  ui::rectOf(hintPlate).place({0.5f, 1.f}, {160.f, -110.f}, {1000.f, 76.f});
+  GameObject& hintPlate = ui::textPlate(w, master, "HintPlate", {0.5f, 1.f}, {160.f, -110.f}, {1000.f, 76.f});
   auto& hint = ui::label(w, hintPlate, "Hint", engine::controlsHint(engine::InputDevice::Touch), 40.f, ui::palette::cream);
   hint.shadow = false;
   hint.gameObject().addComponent<ControlsHint>().hint = &hint;
@@ -280,20 +277,19 @@ GameObject& buildHomeScreen(engine::World& w, const HomeScreenLinks& links) {
 
   // Captions for the score board's two figures, which sit just right of them; the run's HUD
   // needs none, so they go with the menu.
-  auto& scoreCaption = ui::label(w, master, "ScoreCaption", "SCORE", 40.f, ui::palette::cream);
+  // Their plate stands beside the figures' one, as tall.
+  GameObject& captionPlate = ui::textPlate(w, master, "ScoreCaptionPlate", {0.f, 0.f}, {120.f, 107.f}, {172.f, 170.f});
+  auto& scoreCaption = ui::label(w, captionPlate, "ScoreCaption", "SCORE", 40.f, ui::palette::cream);
   scoreCaption.horizontal = engine::Label::Align::Start;
-  ui::rectOf(scoreCaption.gameObject()).place({0.f, 0.f}, {140.f, 88.f}, {180.f, 60.f});
-  auto& bestCaption = ui::label(w, master, "BestCaption", "BEST", 40.f, ui::palette::gold);
+  ui::rectOf(scoreCaption.gameObject()).place({0.f, 0.f}, {106.f, 66.f}, {180.f, 60.f});
+  auto& bestCaption = ui::label(w, captionPlate, "BestCaption", "BEST", 40.f, ui::palette::gold);
   bestCaption.horizontal = engine::Label::Align::Start;
-  ui::rectOf(bestCaption.gameObject()).place({0.f, 0.f}, {140.f, 162.f}, {180.f, 60.f});
+  ui::rectOf(bestCaption.gameObject()).place({0.f, 0.f}, {106.f, 140.f}, {180.f, 60.f});
 
   balance(w, master, "CoinBalance", "ui/coin.svg", 0, 70.f);
   balance(w, master, "AICoinBalance", "ui/ai_coin.svg", 1, 170.f);
   balance(w, master, "ShardBalance", "ui/shard.svg", 2, 270.f);
-  GameObject& levelPlate = ui::image(w, master, "LevelPlate", "", ui::palette::plate);
-  levelPlate.getComponent<engine::Image>()->raycastTarget = false;
-  levelPlate.getComponent<engine::Image>()->cornerRadius = 35.f;
-  ui::rectOf(levelPlate).place({1.f, 0.f}, {-200.f, 370.f}, {280.f, 70.f});
+  GameObject& levelPlate = ui::textPlate(w, master, "LevelPlate", {1.f, 0.f}, {-200.f, 370.f}, {280.f, 70.f});
   auto& level = ui::label(w, levelPlate, "LevelText", "Level: 1", 46.f, ui::palette::gold);
   level.shadow = false;
   master.addComponent<game::csLoadLevel>().txtCurrentLevel = &level;

@@ -1,5 +1,7 @@
 #include "content/ui/ui_kit.h"
 
+#include <algorithm>
+
 #include "content/ui/fit_number.h"
 
 namespace content::ui {
@@ -32,6 +34,32 @@ GameObject& image(engine::World& w, GameObject& parent, const std::string& name,
   img.sprite = sprite;
   img.color = color;
   return o;
+}
+
+GameObject& textPlate(engine::World& w, GameObject& parent, const std::string& name, Vec2 anchor, Vec2 position,
+                      Vec2 size) {
+  GameObject& o = image(w, parent, name, "", palette::plate);
+  auto* img = o.getComponent<engine::Image>();
+  img->raycastTarget = false;
+  img->cornerRadius = std::min(size.y / 2.f, 38.f);
+  rectOf(o).place(anchor, position, size);
+  return o;
+}
+
+void PlateFit::update() {
+  float right = 0.f;
+  for (const auto& ref : lines) {
+    const engine::Label* l = ref.get();
+    if (!l) continue;
+    const engine::UIRect& r = rectOf(l->gameObject());
+    // The bold face's advance: figures 0.7 of the size, letters up to about 1.05.
+    float width = 0.f;
+    for (char c : l->text) width += (c >= '0' && c <= '9' ? 0.7f : 1.05f) * l->fontSize;
+    right = std::max(right, r.anchoredPosition.x - r.sizeDelta.x / 2.f + width);
+  }
+  engine::UIRect& plate = rectOf(gameObject());
+  plate.sizeDelta.x = right + pad;
+  plate.anchoredPosition.x = left + plate.sizeDelta.x / 2.f;
 }
 
 GameObject& picture(engine::World& w, GameObject& parent, const std::string& name, const std::string& sprite) {

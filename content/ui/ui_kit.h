@@ -32,6 +32,20 @@ engine::GameObject& image(engine::World& w, engine::GameObject& parent, const st
 engine::Label& label(engine::World& w, engine::GameObject& parent, const std::string& name, const std::string& text,
                      float fontSize, engine::Color color = engine::Color::white());
 
+/// A dark rounded plate that lets touches through, behind text over the sky and hills; placed
+/// as UIRect::place does.
+engine::GameObject& textPlate(engine::World& w, engine::GameObject& parent, const std::string& name, engine::Vec2 anchor,
+                              engine::Vec2 position, engine::Vec2 size);
+
+/// Keeps a text plate, anchored at its parent's top-left, as wide as its widest line of
+/// figures with `pad` to its right, its left edge fixed.
+class PlateFit : public engine::Component {
+ public:
+  std::vector<engine::Ref<engine::Label>> lines;
+  float left = 0.f, pad = 24.f;
+  void update() override;
+};
+
 /// A picture that keeps its aspect and lets touches through (icons on cards and pills).
 engine::GameObject& picture(engine::World& w, engine::GameObject& parent, const std::string& name,
                             const std::string& sprite);

@@ -13,6 +13,7 @@
 #include <filesystem>
 #include <functional>
 #include <map>
+#include <set>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -103,6 +104,10 @@ class Pictures {
   std::map<std::string, SDL_Surface*> surfaces_;
 };
 
+/// Labels that stay up over whatever sky the run flies through.
+const std::set<std::string> kOverAnySky = {"ScoreCaption", "BestCaption", "ScoreText", "HighScoreText", "CoinText",
+                                           "LevelText", "Hint"};
+
 class Legibility : public testing_support::GameFixture {
  protected:
   Fonts fonts;
@@ -151,7 +156,13 @@ class Legibility : public testing_support::GameFixture {
       const engine::Image* back = backdrop(*o, &owner);
       const auto* button = o->transform.parent() ? o->transform.parent()->getComponent<engine::Button>() : nullptr;
       if (button && owner == o->transform.parent() && l->text.find('\n') == std::string::npos) checkCaption(where, *l, *owner, tw, th);
-      if (!back) continue;  // over the world: its own shadow carries it (checked on screenshots)
+      if (!back) {
+        // Over the world its own shadow carries it (checked on screenshots), but not the
+        // figures that stay up through a whole run, over a noon or snow sky as well.
+        if (kOverAnySky.count(o->name()))
+          faults.push_back(where + ": straight over the sky, with no plate behind it");
+        continue;
+      }
       checkContrast(where, *l, *back, *owner, box, tw, th);
     }
   }
