@@ -5,6 +5,7 @@
 #include "game/audio_settings/display_settings.h"
 #include "game/frontend/scene_loaders.h"
 #include "game/services/review_handler.h"
+#include "game/services/send_notification.h"
 
 namespace content {
 
@@ -16,6 +17,8 @@ namespace {
 // The bottom row: how to fly, then the two links.
 constexpr float kBottomRowWidth = 470.f;
 constexpr float kBottomRowCaption = 46.f;
+constexpr float kRemindersWidth = 1250.f;
+constexpr float kRemindersCaption = 42.f;
 
 }  // namespace
 
@@ -55,6 +58,25 @@ void buildSettingsBody(engine::World& w, GameObject& body, game::SceneLoader* lo
     ui::rectOf(howTo.gameObject()).place({0.18f, 0.84f}, {}, {kBottomRowWidth, 130.f});
     howTo.gameObject().transform.child(0)->getComponent<engine::Label>()->fontSize = kBottomRowCaption;
     bindLoader(howTo, *loader, &game::TutorialSceneLoader::LoadTutorialScene);
+  }
+
+  // Reminders, where the platform asks the player for them (a browser); the desktop shows
+  // them without asking and has no line.
+  engine::LocalNotifications* notifications = w.services().notifications;
+  if (notifications && notifications->permission() != engine::NotificationPermission::NotAsked) {
+    auto& reminders = root.addComponent<game::csReminderPermission>();
+    Ref<game::csReminderPermission> remindersRef(&reminders);
+    auto& b = ui::plainButton(w, root, "RemindersButton", "", [remindersRef] {
+      if (auto* r = remindersRef.get()) r->press();
+    });
+    ui::rectOf(b.gameObject()).place({0.5f, 0.65f}, {}, {kRemindersWidth, 100.f});
+    // A pill only while a press can ask; the browser's settled answer is a plain line.
+    b.disabledTint = engine::Color::rgb(0, 0, 0, 0);
+    auto* caption = b.gameObject().transform.child(0)->getComponent<engine::Label>();
+    caption->fontSize = kRemindersCaption;
+    reminders.button = Ref<engine::Button>(&b);
+    reminders.label = Ref<engine::Label>(caption);
+    reminders.update();
   }
 
   // Built last and the frame rate after the quality, so each open list draws over what is

@@ -29,4 +29,29 @@ void csSendNotification::start() {
   notifications->sendNotification(reminder(true, now), kChannelId);
 }
 
+std::string csReminderPermission::caption(engine::NotificationPermission p) {
+  using P = engine::NotificationPermission;
+  switch (p) {
+    case P::Askable: return "Reminders: off. Tap to allow";
+    case P::Granted: return "Reminders: on";
+    case P::Denied: return "Reminders: blocked by the browser";
+    case P::Unavailable: return "Reminders: not available in this browser";
+    case P::NotAsked: break;
+  }
+  return "";
+}
+
+void csReminderPermission::press() {
+  engine::LocalNotifications* n = world().services().notifications;
+  if (n && n->permission() == engine::NotificationPermission::Askable) n->requestPermission();
+}
+
+void csReminderPermission::update() {
+  engine::LocalNotifications* n = world().services().notifications;
+  const engine::NotificationPermission p = n ? n->permission() : engine::NotificationPermission::NotAsked;
+  if (auto* l = label.get()) l->text = caption(p);
+  // Only an unasked browser can change its answer from here.
+  if (auto* b = button.get()) b->interactable = p == engine::NotificationPermission::Askable;
+}
+
 }  // namespace game

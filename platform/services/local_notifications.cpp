@@ -268,4 +268,12 @@ void LocalNotifications::advance() {
   }
 }
 
+NotificationPermission LocalNotifications::permission() const {
+  return presenter_ ? presenter_->permission() : NotificationPermission::NotAsked;
+}
+
+void LocalNotifications::requestPermission() {
+  if (presenter_) presenter_->requestPermission();
+}
+
 }  // namespace engine

@@ -63,10 +63,23 @@ std::string encodeSchedule(const NotificationSchedule& schedule);
 /// counted in `skipped`; never throws.
 NotificationSchedule decodeSchedule(std::string_view text, int* skipped = nullptr);
 
+/// Whether reminders may show. A desktop shows them without asking; a browser asks the player
+/// once, and only from a press of theirs.
+enum class NotificationPermission {
+  NotAsked,      // the platform asks no one (the desktop)
+  Askable,       // the browser will ask the player when the game requests it
+  Granted,
+  Denied,        // the player or the browser said no; only the browser's settings undo it
+  Unavailable,   // this browser has no notifications
+};
+
 /// Shows a notification on the desktop and takes it away again.
 class NotificationPresenter {
  public:
   virtual ~NotificationPresenter() = default;
+  virtual NotificationPermission permission() const { return NotificationPermission::NotAsked; }
+  /// Asks the player where the platform asks; the answer comes later, through permission().
+  virtual void requestPermission() {}
   /// Shows it; the handle closes it later (0: nothing was shown).
   virtual std::uint64_t show(const ScheduledNotification& n, const NotificationChannel& channel) = 0;
   virtual void close(std::uint64_t handle) = 0;
@@ -90,6 +103,8 @@ class LocalNotifications {
   std::function<LocalTime()> clock = systemLocalNow;
   void setPresenter(std::unique_ptr<NotificationPresenter> presenter);
   NotificationPresenter* presenter() { return presenter_.get(); }
+  NotificationPermission permission() const;
+  void requestPermission();
 
   /// Takes the schedule kept at `path` (empty: memory only). Reminders that fell due while
   /// the game was closed are dropped, not shown late: the player is back already.

@@ -87,8 +87,8 @@ EMSCRIPTEN_KEEPALIVE void aerostat_safe_area(double left, double top, double rig
 }
 
 /// Where the active UI control of that name is, as "[centre x, centre y, screen width, screen
-/// height]" in the screen's
-/// pixels, or "null": the page's tests touch the game's controls where a player would.
+/// height, caption]" in the screen's pixels, or "null": the page's tests touch the game's
+/// controls where a player would and read what they say.
 EMSCRIPTEN_KEEPALIVE const char* aerostat_control(const char* name) {
   engine::web::Host& h = engine::web::host();
   h.probed = "null";
@@ -98,8 +98,16 @@ EMSCRIPTEN_KEEPALIVE const char* aerostat_control(const char* name) {
   if (!rect) return h.probed.c_str();
   const engine::Display& d = h.runtime->display();
   const engine::Vec2 c = rect->screenRect(static_cast<float>(d.width), static_cast<float>(d.height)).center();
+  std::string caption;  // what its first label reads, as a JSON string
+  for (engine::GameObject* o = target; o && caption.empty(); o = o->transform.child(0)) {
+    auto* l = o->getComponent<engine::Label>();
+    for (unsigned char ch : l ? l->text : std::string()) {
+      if (ch == '"' || ch == '\\') caption += '\\';
+      if (ch >= 0x20) caption += static_cast<char>(ch);
+    }
+  }
   h.probed = "[" + std::to_string(c.x) + "," + std::to_string(c.y) + "," + std::to_string(d.width) + "," +
-             std::to_string(d.height) + "]";
+             std::to_string(d.height) + ",\"" + caption + "\"]";
   return h.probed.c_str();
 }
 

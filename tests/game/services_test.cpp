@@ -1,6 +1,6 @@
 // The phone services as the player meets them: the rate-us popup after a qualifying level-up,
-// the review flow and its reward vehicle, the feedback mail, the update popup and the two
-// reminders.
+// the review flow and its reward vehicle, the feedback mail, the update popup, the two
+// reminders and the settings' line on whether they will show.
 #include <gtest/gtest.h>
 
 #include <chrono>
@@ -11,6 +11,7 @@
 #include "game/services/review_handler.h"
 #include "game/services/send_notification.h"
 #include "platform/prefs/pref_store.h"
+#include "platform/ui/ui.h"
 #include "tests/support/game_fixture.h"
 #include "tests/support/small_catalogue.h"
 
@@ -227,6 +228,62 @@ TEST_F(Services, EachGameSceneLoadMovesTheRemindersToOneAndTwoDaysAhead) {
   const std::vector<std::string> order(n.calls.end() - 5, n.calls.end());
   EXPECT_EQ(order, (std::vector<std::string>{"cancelAllDisplayed", "cancelAllScheduled", "registerChannel channel_id",
                                              "send 3 channel_id 2024-05-02 12:00:00", "send 4 channel_id 2024-05-03 12:00:00"}));
+}
+
+// A browser's answer, which the test changes as the player's would arrive.
+class BrowserPresenter : public engine::RecordingNotificationPresenter {
+ public:
+  engine::NotificationPermission answer = engine::NotificationPermission::Askable;
+  int requests = 0;
+  engine::NotificationPermission permission() const override { return answer; }
+  void requestPermission() override { ++requests; }
+};
+
+TEST_F(Services, TheSettingsSayWhetherRemindersShowAndAskOnlyAnUnaskedBrowser) {
+  using P = engine::NotificationPermission;
+  const struct {
+    P answer;
+    const char* line;
+    bool asks;
+  } cases[] = {
+      {P::Askable, "Reminders: off. Tap to allow", true},
+      {P::Granted, "Reminders: on", false},
+      {P::Denied, "Reminders: blocked by the browser", false},
+      {P::Unavailable, "Reminders: not available in this browser", false},
+  };
+  auto presenter = std::make_unique<BrowserPresenter>();
+  BrowserPresenter& browser = *presenter;
+  rt->notifications().setPresenter(std::move(presenter));
+  home();
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.line);
+    browser.answer = c.answer;
+    browser.requests = 0;
+    press("SettingsButton");
+    engine::GameObject* line = world().find("RemindersButton");
+    ASSERT_NE(line, nullptr);
+    EXPECT_EQ(line->transform.child(0)->getComponent<engine::Label>()->text, c.line);
+    press("RemindersButton");
+    EXPECT_EQ(browser.requests, c.asks ? 1 : 0);
+    press("CloseSettingsPanel");
+    frames(30);
+  }
+
+  // The browser answers after the press; the open settings follow it.
+  browser.answer = P::Askable;
+  press("SettingsButton");
+  press("RemindersButton");
+  browser.answer = P::Granted;
+  frames(1);
+  EXPECT_EQ(world().find("RemindersButton")->transform.child(0)->getComponent<engine::Label>()->text, "Reminders: on");
+}
+
+TEST_F(Services, OnTheDesktopTheSettingsHaveNoRemindersLine) {
+  rt->notifications().setPresenter(std::make_unique<engine::RecordingNotificationPresenter>());
+  home();
+  press("SettingsButton");
+  ASSERT_NE(world().find("SettingsSoundSlider"), nullptr);
+  EXPECT_EQ(world().find("RemindersButton"), nullptr);
 }
 
 }  // namespace

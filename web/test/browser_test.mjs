@@ -1,7 +1,8 @@
 // The browser build in Debian's headless chromium, as a phone (390x844 at twice the pixels,
-// touch): agree, play, hold and release, the score and the coins rise, hiding the page pauses
-// it, a reload keeps the agreement and the coins, a second tab does not start; and the same
-// seed and touch script end in the same state in the browser's program and the native one.
+// touch): agree, the settings' reminders line says what the browser allows, play, hold and
+// release, the score and the coins rise, hiding the page pauses it, a reload keeps the
+// agreement and the coins, a second tab does not start; and the same seed and touch script end
+// in the same state in the browser's program and the native one.
 //   node browser_test.mjs BUILD_DIR NATIVE_PROGRAM [--screenshots DIR]
 import { spawn, execFileSync } from "node:child_process";
 import { mkdtempSync, rmSync, writeFileSync, mkdirSync } from "node:fs";
@@ -72,6 +73,20 @@ async function hidden(page, hide) {
     return true; })()`);
 }
 
+// The settings say what the browser answers about notifications, and follow a change of it.
+async function reminders(page, url) {
+  check(await press(page, "SettingsButton", "aerostatControl('RemindersButton')"), "the settings have a reminders line");
+  const origin = new URL(url).origin;
+  for (const [setting, line] of [["granted", "Reminders: on"], ["denied", "Reminders: blocked by the browser"],
+                                 ["prompt", "Reminders: off. Tap to allow"]]) {
+    await page.browser.send("Browser.setPermission", { permission: { name: "notifications" }, setting, origin });
+    let shown = null;
+    for (let i = 0; i < 20 && shown !== line; ++i, await sleep(250)) shown = (await page.eval("aerostatControl('RemindersButton')")).text;
+    check(shown === line, `with notifications ${setting} the settings say "${line}" (${shown})`);
+  }
+  check(await press(page, "CloseSettingsPanel", "!aerostatControl('RemindersButton')"), "the settings close");
+}
+
 async function phone() {
   const { server, url } = await serve();
   const browser = await Browser.launch();
@@ -86,6 +101,7 @@ async function phone() {
 
     check(await press(page, "AgreeButton", "aerostatProbe().scene == 'MainGameScene' && !aerostatControl('AgreeButton')"),
           "the privacy agreement is taken by a touch");
+    await reminders(page, url);
     check(await press(page, "StartButton", "aerostatProbe().state == 'Running'"), "PLAY starts a run");
     if (screenshots) writeFileSync(join(screenshots, "web-390x844.png"), await page.screenshot());
 
