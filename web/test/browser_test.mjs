@@ -84,6 +84,21 @@ async function reminders(page, url) {
     for (let i = 0; i < 20 && shown !== line; ++i, await sleep(250)) shown = (await page.eval("aerostatControl('RemindersButton')")).text;
     check(shown === line, `with notifications ${setting} the settings say "${line}" (${shown})`);
   }
+  // Unasked, a tap asks the browser, within the tap's user activation; the line follows the answer.
+  await page.eval(`(() => {
+    let answer = "default";
+    Object.defineProperty(Notification, "permission", { configurable: true, get: () => answer });
+    window.notificationAsks = [];
+    Notification.requestPermission = () => {
+      notificationAsks.push(navigator.userActivation ? navigator.userActivation.isActive : true);
+      answer = "granted";
+      return Promise.resolve(answer);
+    };
+    return true; })()`);
+  check(await press(page, "RemindersButton", "aerostatControl('RemindersButton').text == 'Reminders: on'"),
+        "a tap on the line asks for reminders and the settings then say they are on");
+  const asks = await page.eval("notificationAsks");
+  check(asks.length === 1 && asks[0], `asked once, within the tap's user activation (${JSON.stringify(asks)})`);
   check(await press(page, "CloseSettingsPanel", "!aerostatControl('RemindersButton')"), "the settings close");
 }
 
