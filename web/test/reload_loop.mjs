@@ -27,7 +27,8 @@ try {
       await page.reload();
     } else {
       if (how === 1) await page.close();
-      else await page.send("Page.crash").catch(() => {});
+      // A crashed renderer never answers the crash itself.
+      else await Promise.race([page.send("Page.crash").catch(() => {}), sleep(1000)]);
       await sleep(300);
       page = await browser.newPage();
     }
