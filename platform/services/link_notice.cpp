@@ -35,11 +35,7 @@ void LinkNotice::show(const std::string& link) {
   w.build([&] {
     GameObject& root = service_ui::overlay(w, kNoticeName, kSortingOrder, "LinkNoticeShade", Color::rgb(6, 10, 24, 170));
     notice_ = &root;
-    GameObject& card = uiObject(w, "LinkNoticeCard", root);
-    card.getComponent<UIRect>()->place({0.5f, 0.5f}, {}, {1180.f, 560.f});
-    auto& cardImage = card.addComponent<Image>();
-    cardImage.color = Color::rgb(250, 250, 253);
-    cardImage.cornerRadius = 36.f;
+    GameObject& card = service_ui::card(w, root, "LinkNoticeCard", {1180.f, 560.f});
 
     auto& title = addLabel(w, card, "LinkNoticeTitle", "The link could not be opened", 56.f, ink);
     title.bold = true;

@@ -214,11 +214,7 @@ void ReviewService::openSheet() {
                                            call([](ReviewService& r) { r.dismiss(); }));
     sheet_ = &root;
 
-    GameObject& card = uiObject(w, "ReviewCard", root);
-    card.getComponent<UIRect>()->place({0.5f, 0.5f}, {}, {1180.f, 640.f});
-    auto& cardImage = card.addComponent<Image>();
-    cardImage.color = Color::rgb(250, 250, 253);
-    cardImage.cornerRadius = 36.f;
+    GameObject& card = service_ui::card(w, root, "ReviewCard", {1180.f, 640.f});
 
     auto& title = addLabel(w, card, "ReviewTitle", "Rate Aerostat", 64.f, ink);
     title.bold = true;

@@ -27,6 +27,16 @@ inline Label& addLabel(World& w, GameObject& parent, const std::string& objectNa
   return l;
 }
 
+/// The white card a service's sheet or notice sits on, centred over its shade.
+inline GameObject& card(World& w, GameObject& parent, const std::string& objectName, Vec2 size) {
+  GameObject& o = uiObject(w, objectName, parent);
+  o.getComponent<UIRect>()->place({0.5f, 0.5f}, {}, size);
+  auto& image = o.addComponent<Image>();
+  image.color = Color::rgb(250, 250, 253);
+  image.cornerRadius = 36.f;
+  return o;
+}
+
 /// A canvas above the game's that survives scene loads, with a layer over the whole screen that
 /// takes every touch and the back key, so nothing behind it is reached: the key runs `onBack`
 /// (none: it does nothing). Call inside a build scope.
